@@ -121,6 +121,7 @@ class Component : public Object {
 
  private:
   friend class Engine;
+  friend class SceneReader;
   friend class GameObject;
   GameObject* object_ = nullptr;
   const TypeInfo* type_ = nullptr;

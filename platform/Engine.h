@@ -112,6 +112,8 @@ class Engine {
   std::shared_ptr<SceneLoad> loadSceneAsync(std::string name);
   // Load a scene at once, between frames (runner and tests). On error nothing changes.
   LoadResult loadSceneNow(const std::string& nameOrFile);
+  // Build a scene from a text already read (a background load, a test's scene written in code).
+  LoadResult loadSceneText(const std::string& name, const std::string& text, const std::filesystem::path& file);
   [[nodiscard]] const std::string& activeSceneName() const { return sceneName_; }
   [[nodiscard]] std::filesystem::path scenePath(const std::string& name) const;
   [[nodiscard]] std::optional<std::string> pendingSceneLoad() const { return requestedScene_; }
@@ -139,11 +141,13 @@ class Engine {
   // Call an operation of a component by name, as bindings, messages and scheduled calls do.
   InvokeResult invoke(Component& target, std::string_view operation, std::span<const Value> args);
 
-  // internal: kept in sync by GameObject and Component
+  // internal: kept in sync by GameObject, Component and the scene reader
   void markHierarchyDirty() { listsDirty_ = true; }
-  void queueStart(Component& c);
-  void onObjectActivated(GameObject& o);
-  void onObjectDeactivated(GameObject& o);
+  void wakeComponent(Component& c);             // wake / enable / queue the start as the state allows
+  void onObjectDeactivated(GameObject& o);      // stops the routines of its components
+  std::unique_ptr<GameObject> detachObject(GameObject* o);
+  void attachRoot(std::unique_ptr<GameObject> o, std::size_t index = SIZE_MAX);
+  std::unique_ptr<GameObject> makeDetachedObject(std::string name);  // not in the world until attached
 
  private:
   friend class SceneReader;
@@ -197,6 +201,8 @@ class Engine {
   std::vector<Component*> pendingComponentRemovals_;
 
   std::optional<std::string> requestedScene_;
+  std::optional<std::string> requestedSceneText_;  // a background load's text, read already
+  uint64_t physicsStepCount_ = 0;
   std::vector<std::shared_ptr<SceneLoad>> asyncLoads_;
   std::vector<std::function<void()>> inputQueue_;
   bool inFrame_ = false;

@@ -118,6 +118,7 @@ class GameObject final : public Object {
 
  private:
   friend class Engine;
+  friend class SceneReader;
   friend class Component;
   explicit GameObject(Engine& engine, std::string name);
 
@@ -135,6 +136,8 @@ class GameObject final : public Object {
   bool activeInHierarchy_ = false;  // true once the engine has woken it in an active hierarchy
   bool keepOnLoad_ = false;
   bool destroyPending_ = false;
+  bool inWorld_ = false;         // a root attached to the engine (objects being built are not)
+  bool destroyRemoved_ = false;  // being removed: never active again
   GameObject* parent_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
