@@ -82,7 +82,8 @@ std::string checkAddress(const std::string& given, bool redirected, Address& out
   out.given = given;
   if (given.empty()) return "Bad address '' (empty): Failed";
   if (given.find("://") == std::string::npos)
-    return fmt::format("Bad address '{}' (expected it to start with http://, https:// or file://): Failed", given);
+    return fmt::format("Bad address '{}' (expected it to start with http://, https:// or file://): Failed",
+                       given);
   ParsedUrl parsed;
   if (CURLUcode rc = parsed.set(given); rc != CURLUE_OK)
     return fmt::format("Bad address '{}' ({}): Failed", given, curl_url_strerror(rc));
@@ -290,8 +291,8 @@ void WebRequest::start() {
   curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
   // Redirects are followed by run(), so that every target is vetted like the first address.
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-  const auto maxFileSize = static_cast<curl_off_t>(
-      std::min<std::size_t>(options_.maxBytes, static_cast<std::size_t>(std::numeric_limits<curl_off_t>::max())));
+  constexpr auto kLargestFileSize = static_cast<std::size_t>(std::numeric_limits<curl_off_t>::max());
+  const auto maxFileSize = static_cast<curl_off_t>(std::min(options_.maxBytes, kLargestFileSize));
   if (maxFileSize > 0) curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, maxFileSize);
   curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // the size limit applies to the decoded text
   curl_easy_setopt(e, CURLOPT_USERAGENT, "lifesim");

@@ -24,7 +24,8 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 using test::TestHttpServer;
 
-const std::string kQuestions = R"(<?xml version="1.0"?><questions><record><Question>2+2?</Question></record></questions>)";
+const std::string kQuestions =
+    R"(<?xml version="1.0"?><questions><record><Question>2+2?</Question></record></questions>)";
 const std::string kBig(2000, 'x');
 
 // Poll `condition` for up to `seconds`; the fetches under test run on their own threads.
@@ -55,7 +56,8 @@ class WebRequestTest : public ::testing::Test {
     server.route("/moved", {.status = "302 Found", .headers = {"Location: /questions.xml"}});
     server.route("/loop", {.status = "301 Moved Permanently", .headers = {"Location: /loop"}});
     server.route("/to-invalid", {.status = "302 Found", .headers = {"Location: http://quiz.invalid/q.xml"}});
-    server.route("/to-file", {.status = "307 Temporary Redirect", .headers = {"Location: file:///etc/passwd"}});
+    server.route("/to-file",
+                 {.status = "307 Temporary Redirect", .headers = {"Location: file:///etc/passwd"}});
     std::filesystem::create_directories(dir);
   }
   ~WebRequestTest() override { std::filesystem::remove_all(dir); }
@@ -91,7 +93,8 @@ TEST_F(WebRequestTest, FollowsARedirectToTheFinalBody) {
 
 TEST_F(WebRequestTest, ManyFetchesAtOnceEachGetTheirBody) {
   std::vector<std::shared_ptr<WebRequest>> requests;
-  for (int i = 0; i < 8; ++i) requests.push_back(WebRequest::get(server.url(i % 2 ? "/moved" : "/questions.xml")));
+  for (int i = 0; i < 8; ++i)
+    requests.push_back(WebRequest::get(server.url(i % 2 ? "/moved" : "/questions.xml")));
   for (auto& r : requests) {
     r->wait();
     EXPECT_THAT(r->error(), IsEmpty());
@@ -175,13 +178,15 @@ TEST_F(WebRequestTest, DestroyingARunningFetchCancelsIt) {
 TEST_F(WebRequestTest, ARefusedConnectionNamesHostAndPort) {
   test::RefusingPort closed;
   auto r = fetch("http://127.0.0.1:" + std::to_string(closed.port()) + "/questions.xml");
-  EXPECT_THAT(r->error(), HasSubstr("Cannot connect to 127.0.0.1:" + std::to_string(closed.port()) + ": Failed"));
+  const std::string port = std::to_string(closed.port());
+  EXPECT_THAT(r->error(), HasSubstr("Cannot connect to 127.0.0.1:" + port + ": Failed"));
   EXPECT_EQ(r->status(), 0);
   EXPECT_THAT(r->text(), IsEmpty());
 }
 
 TEST_F(WebRequestTest, InvalidNamesAreUnknownHostsAtOnce) {
-  for (const char* url : {"http://quiz.invalid/questions.xml", "https://Deep.Sub.INVALID./q.xml", "http://invalid/"}) {
+  for (const char* url :
+       {"http://quiz.invalid/questions.xml", "https://Deep.Sub.INVALID./q.xml", "http://invalid/"}) {
     SCOPED_TRACE(url);
     auto r = WebRequest::get(url);
     ASSERT_TRUE(r->isDone()) << "answered without a lookup, before get() returns";
