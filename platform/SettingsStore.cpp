@@ -202,6 +202,8 @@ void SettingsStore::closeFile() {
 }
 
 void SettingsStore::setAside(const std::string& reason) {
+  // Closing would copy the journal into the damaged file; leave both as they were found.
+  if (db_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   closeFile();
   values_.clear();
   namespace fs = std::filesystem;
@@ -218,10 +220,15 @@ void SettingsStore::setAside(const std::string& reason) {
     return;
   }
   // The journal belongs to the old file and goes with it: left here, its pages could be replayed
-  // into the new store. The shared-memory index is rebuilt from the journal, so it is dropped.
+  // into the new store. An empty journal holds nothing, and the shared-memory index is rebuilt
+  // from the journal, so both are dropped.
   for (const char* suffix : {"-wal", "-journal"}) {
     fs::path companion = file_.string() + suffix;
-    if (fs::exists(fs::symlink_status(companion, ec))) fs::rename(companion, aside.string() + suffix, ec);
+    if (!fs::exists(fs::symlink_status(companion, ec))) continue;
+    if (fs::is_regular_file(companion, ec) && fs::file_size(companion, ec) == 0)
+      fs::remove(companion, ec);
+    else
+      fs::rename(companion, aside.string() + suffix, ec);
   }
   fs::remove(file_.string() + "-shm", ec);
   log_.errorf("settings: [{}] is unreadable ({}); set aside as [{}]; starting with an empty store",
