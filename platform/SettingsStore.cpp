@@ -294,12 +294,8 @@ void SettingsStore::write(std::string_view key, const Value* value) {
   std::string error = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_);
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
+  // Each write is a single statement in its own transaction, so a failed one leaves nothing open.
   if (rc == SQLITE_DONE) return;
-  // A failed write may leave its transaction open; end it so the next write starts clean.
-  if (!sqlite3_get_autocommit(db_)) {
-    std::string ignored;
-    exec(db_, "ROLLBACK", nullptr, ignored);
-  }
   log_.errorf("settings: [{}] could not {} \"{}\" ({}); kept for this run only", file_.string(), verb,
               printableKey(key), error);
 }

@@ -114,7 +114,11 @@ TEST_F(SettingsStoreTest, AnyStringIsAKey) {
   };
   {
     SettingsStore store(dir.path(), log);
-    for (size_t i = 0; i < keys.size(); ++i) store.setInt(keys[i], static_cast<int>(i) + 100);
+    for (size_t i = 0; i < keys.size(); ++i) {
+      // The game may pass an empty view with no characters behind it at all.
+      std::string_view key = keys[i].empty() ? std::string_view{} : std::string_view(keys[i]);
+      store.setInt(key, static_cast<int>(i) + 100);
+    }
   }
   SettingsStore again(dir.path(), log);
   auto list = again.entries();
@@ -223,6 +227,22 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string bytes = readBytes(d.file());
                  ASSERT_GT(bytes.size(), 8192u);
                  std::fill(bytes.begin() + 4096, bytes.end(), '\xab');
+                 writeBytes(d.file(), bytes);
+               }},
+        Damage{"DamagedFreeList",
+               [](const SettingsStoreTempDir& d, Log& log) {
+                 {
+                   SettingsStore store(d.path(), log);
+                   for (int i = 0; i < 300; ++i) store.setInt("question " + std::string(40, 'x') + std::to_string(i), i);
+                   for (int i = 0; i < 300; ++i) store.deleteKey("question " + std::string(40, 'x') + std::to_string(i));
+                 }
+                 // Only the list of free pages is hit: reading every entry would not notice.
+                 std::string bytes = readBytes(d.file());
+                 auto byte = [&](size_t at) { return static_cast<unsigned char>(bytes[at]); };
+                 size_t pageSize = byte(16) << 8 | byte(17);
+                 size_t trunk = byte(32) << 24 | byte(33) << 16 | byte(34) << 8 | byte(35);
+                 ASSERT_GT(trunk, 1u) << "the store should have free pages";
+                 std::fill_n(bytes.begin() + static_cast<long>((trunk - 1) * pageSize), 8, '\x7f');
                  writeBytes(d.file(), bytes);
                }},
         Damage{"FolderInTheWay", [](const SettingsStoreTempDir& d, Log&) { fs::create_directories(d.file() / "x"); }}),
