@@ -64,6 +64,8 @@ struct TypeInfo;
 
 template <class T>
 const TypeInfo& typeInfoOf();
+template <class T>
+class TypeBuilder;
 
 class Component : public Object {
  public:

@@ -187,6 +187,14 @@ class TypeBuilder {
     return *this;
   }
 
+  // Register a field read with a value type of its own (a checked list, a custom format).
+  template <class C, class F>
+  TypeBuilder& field(std::string name, F C::*member, const ValueType& type) {
+    field(std::move(name), member);
+    info_.fields.back().type = &type;
+    return *this;
+  }
+
   // Register a public operation for bindings, messages and scheduled calls.
   template <class C, class R, class... A>
   TypeBuilder& op(std::string name, R (C::*fn)(A...)) {
@@ -435,7 +443,7 @@ class VectorTypeBase : public ValueType {
 };
 
 template <class E>
-class VectorType final : public VectorTypeBase {
+class VectorType : public VectorTypeBase {
  public:
   VectorType() : VectorTypeBase(typeOf<E>()) {}
   [[nodiscard]] std::size_t size(const void* v) const override { return static_cast<const std::vector<E>*>(v)->size(); }

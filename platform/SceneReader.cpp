@@ -38,6 +38,7 @@ std::string SceneReader::location() const {
 }
 
 void SceneReader::error(const std::string& message) { errors_.push_back(location() + ": " + message); }
+void SceneReader::errorAt(const std::string& where, const std::string& message) { errors_.push_back(where + ": " + message); }
 
 namespace {
 std::string describe(const json& j) {

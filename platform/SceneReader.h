@@ -34,6 +34,7 @@ class SceneReader {
 
   // used by value types while reading
   void error(const std::string& message);                               // at the current file and path
+  void errorAt(const std::string& location, const std::string& message);  // at a location() kept earlier
   void mismatch(std::string_view expected, const nlohmann::json& got);  // "expected X, got Y"
   class Scope {
    public:
