@@ -1,0 +1,58 @@
+#pragma once
+// The base of everything a scene owns (objects and components), and the handle that game code keeps
+// to them. A Ref<T> reads as empty once its target has been destroyed, so nothing dangles: fields
+// that refer to scene objects or components are Refs; raw pointers live only inside one call.
+
+#include <cstddef>
+#include <memory>
+#include <type_traits>
+
+namespace ls {
+
+class Object {
+ public:
+  Object() : life_(std::make_shared<Life>(Life{this})) {}
+  virtual ~Object() { life_->target = nullptr; }
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  // Shared with every Ref to this object; its target turns null when the object is destroyed.
+  struct Life {
+    Object* target;
+  };
+  [[nodiscard]] const std::shared_ptr<Life>& life() const { return life_; }
+
+ private:
+  std::shared_ptr<Life> life_;
+};
+
+template <class T>
+class Ref {
+ public:
+  using element_type = T;
+
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* target) : life_(target ? static_cast<const Object*>(target)->life() : nullptr) {}
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ref(const Ref<U>& other) : Ref(other.get()) {}
+
+  // Get the target, or nullptr once it was destroyed (or never set).
+  [[nodiscard]] T* get() const {
+    if (!life_ || !life_->target) return nullptr;
+    return static_cast<T*>(life_->target);
+  }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  void reset() { life_.reset(); }
+
+  friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
+  friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
+  friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
+
+ private:
+  std::shared_ptr<Object::Life> life_;
+};
+
+}  // namespace ls
