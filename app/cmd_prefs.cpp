@@ -12,18 +12,17 @@
 #include "app/Commands.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
+#include "platform/Text.h"
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
-#include <system_error>
 
 namespace ls::app {
 namespace {
@@ -39,24 +38,9 @@ struct PrefsOptions {
   int round = 0;
 };
 
-// Shortest text that reads back to the same float: 0.5, 100, 1e+20.
-std::string floatText(float value) {
-  char text[64];
-  auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-  return ec == std::errc{} ? std::string(text, end) : std::string("?");
-}
-
+// The game's one way of writing numbers: shortest text that reads back to the same float.
 std::string valueText(const SettingsStore::Entry& e) {
-  return e.kind == Kind::Int ? std::to_string(e.intValue) : floatText(e.floatValue);
-}
-
-template <class T>
-std::optional<T> parseWhole(const std::string& text) {
-  T value{};
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc{} || ptr != end) return std::nullopt;
-  return value;
+  return e.kind == Kind::Int ? formatNumber(e.intValue) : formatNumber(e.floatValue);
 }
 
 std::optional<SettingsStore::Entry> findEntry(const SettingsStore& store, const std::string& key) {
@@ -72,17 +56,17 @@ int runPrefs(const PrefsOptions& opt, const std::string& action) {
   std::optional<float> floatValue;
   if (action == "set") {
     if (opt.type == "int") {
-      intValue = parseWhole<int>(opt.value);
+      intValue = parseInt(opt.value);
       if (!intValue) {
         std::cerr << "prefs: bad int value \"" << opt.value << "\" for key \"" << printableKey(opt.key)
                   << "\": expected a whole number from " << INT_MIN << " to " << INT_MAX << '\n';
         return 2;
       }
     } else if (opt.type == "float") {
-      floatValue = parseWhole<float>(opt.value);
+      floatValue = parseFloat(opt.value);
       if (!floatValue) {
         std::cerr << "prefs: bad float value \"" << opt.value << "\" for key \"" << printableKey(opt.key)
-                  << "\": expected a decimal number such as 0.5, -3 or 1e+20 within the float range\n";
+                  << "\": expected a decimal number such as 0.5 or -3 within the float range\n";
         return 2;
       }
     } else {
