@@ -82,6 +82,7 @@ void CarController::onPhysicsStep() {
   } else {
     along = moveTowards(along, 0, coastDeceleration * dt);
   }
+  brake = braking;
   along = moveTowards(along, 0, braking * brakeDeceleration * dt);
   across = moveTowards(across, 0, lateralGrip * dt);
 

@@ -285,9 +285,13 @@ Journal playJumble(BroadPhase mode) {
     g->getComponent<Collider>()->isTrigger = i % 4 == 0;
     g->addComponent<Listener>();
     if (i % 10 == 1) {
+      // Walkers, half of them carrying a volume (a car's sensor, a chased character's reach).
+      g->getComponent<Collider>()->isTrigger = i % 20 == 1;
       g->addComponent<Rigidbody>()->isKinematic = true;
       walkers.emplace_back(g, Vec3{where(rng) * 0.02f, 0, where(rng) * 0.02f});
-    } else if (i % 25 == 3) {
+    } else if (i % 10 == 3) {
+      // Crates dropped in a heap, so they land on each other too.
+      g->setPosition({where(rng) * 0.15f, 2 + where(rng) * 0.2f, where(rng) * 0.15f});
       g->getComponent<Collider>()->isTrigger = false;
       g->addComponent<Rigidbody>();
       crates.push_back(g);

@@ -122,12 +122,14 @@ TEST_F(PhysicsMotion, ACapsuleStandsOnTheFloorOnItsRoundEnd) {
 TEST_F(PhysicsMotion, BodiesGlideOverTheSeamOfTwoFloorBoxes) {
   box("FloorA", {-5, -0.5f, 0}, {10, 1, 10});
   box("FloorB", {5, -0.5f, 0}, {10, 1, 10});
-  GameObject* crate = box("Crate", {-2, 0.5f, 0}, {1, 1, 1});
+  // From B onto A, which comes first in the world, with the front reaching the seam just past a
+  // step: the worst case for a sideways push against A's edge.
+  GameObject* crate = box("Crate", {1.999f, 0.5f, 0}, {1, 1, 1});
   Rigidbody* b = dynamicBody(crate, true);
-  b->velocity = {5, 0, 0};
-  step(50);  // one second: from x = -2 across the seam at 0 to about 3
-  EXPECT_NEAR(crate->position().x, 3, 0.05f);
-  EXPECT_NEAR(b->velocity.x, 5, 1e-4f);
+  b->velocity = {-5, 0, 0};
+  step(50);  // one second: across the seam at 0 to about -3
+  EXPECT_NEAR(crate->position().x, -3, 0.05f);
+  EXPECT_NEAR(b->velocity.x, -5, 1e-4f);
   EXPECT_NEAR(crate->position().y, 0.5f, 1e-3f);
 }
 
