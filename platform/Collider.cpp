@@ -15,6 +15,21 @@ namespace {
 
 constexpr float kEpsilon = 1e-6f;
 
+// A rotation's axes (the columns of its matrix): cheaper than turning three vectors one by one.
+struct Basis {
+  Vec3 x, y, z;
+  [[nodiscard]] Vec3 operator*(Vec3 v) const { return x * v.x + y * v.y + z * v.z; }
+};
+
+Basis basisOf(Quat q) {
+  float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+  float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+  float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+  return {{1 - 2 * (yy + zz), 2 * (xy + wz), 2 * (xz - wy)},
+          {2 * (xy - wz), 1 - 2 * (xx + zz), 2 * (yz + wx)},
+          {2 * (xz + wy), 2 * (yz - wx), 1 - 2 * (xx + yy)}};
+}
+
 Vec3 absV(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 Vec3 minV(Vec3 a, Vec3 b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
 Vec3 maxV(Vec3 a, Vec3 b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
@@ -143,13 +158,17 @@ std::optional<Contact> boxBox(const WorldShape& a, const WorldShape& b, float sk
 // then that point's sphere against the box.
 std::optional<Contact> capsuleBox(const WorldShape& cap, const WorldShape& box, float skin) {
   auto pointAt = [&](float t) { return cap.p0 + (cap.p1 - cap.p0) * t; };
+  // Distance changes no faster than the point moves: the middle of the segment settles most
+  // far-apart pairs with one look.
+  float halfLength = 0.5f * (cap.p1 - cap.p0).magnitude();
+  if (boxDistance(box, pointAt(0.5f), nullptr) - halfLength - cap.radius > skin) return std::nullopt;
   float t = 0;
-  if ((cap.p1 - cap.p0).sqrMagnitude() > kEpsilon * kEpsilon) {
+  if (halfLength > kEpsilon) {
     constexpr float kGolden = 0.6180339887f;
     float lo = 0, hi = 1;
     float x1 = hi - kGolden * (hi - lo), x2 = lo + kGolden * (hi - lo);
     float f1 = boxDistance(box, pointAt(x1), nullptr), f2 = boxDistance(box, pointAt(x2), nullptr);
-    for (int i = 0; i < 32 && hi - lo > 1e-5f; ++i) {
+    for (int i = 0; i < 24 && hi - lo > 1e-4f; ++i) {
       if (f1 <= f2) {
         hi = x2;
         x2 = x1;
@@ -361,9 +380,14 @@ void Collider::onDisable() {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
+  // Asked for every collider on every step: compare type records, not run-time type names.
+  static const TypeInfo* const bodyType = &typeInfoOf<Rigidbody>();
   for (const GameObject* o = &gameObject(); o; o = o->parent())
     for (auto& c : o->components())
-      if (auto* body = dynamic_cast<Rigidbody*>(c.get()); body && body->inWorld()) return body;
+      if (&c->type() == bodyType) {
+        auto* body = static_cast<Rigidbody*>(c.get());
+        if (body->inWorld()) return body;
+      }
   return nullptr;
 }
 
@@ -385,12 +409,13 @@ LS_REGISTER_COMPONENT(BoxCollider);
 
 WorldShape BoxCollider::worldShape() const {
   Pose p = pose();
+  Basis r = basisOf(p.rotation);
   WorldShape s;
   s.kind = WorldShape::Kind::Box;
-  s.center = p.position + p.rotation * scale(center, p.scale);
-  s.axes[0] = p.rotation * Vec3::right();
-  s.axes[1] = p.rotation * Vec3::up();
-  s.axes[2] = p.rotation * Vec3::forward();
+  s.center = p.position + r * scale(center, p.scale);
+  s.axes[0] = r.x;
+  s.axes[1] = r.y;
+  s.axes[2] = r.z;
   s.half = absV(scale(size, p.scale)) * 0.5f;
   s.p0 = s.p1 = s.center;
   return s;
@@ -406,7 +431,7 @@ WorldShape SphereCollider::worldShape() const {
   Vec3 s = absV(p.scale);
   WorldShape w;
   w.kind = WorldShape::Kind::Capsule;
-  w.center = p.position + p.rotation * scale(center, p.scale);
+  w.center = p.position + basisOf(p.rotation) * scale(center, p.scale);
   w.p0 = w.p1 = w.center;
   w.radius = std::fabs(radius) * std::max(s.x, std::max(s.y, s.z));
   return w;
@@ -426,15 +451,15 @@ WorldShape CapsuleCollider::worldShape() const {
   Pose p = pose();
   Vec3 s = absV(p.scale);
   int k = std::clamp(direction, 0, 2);
-  Vec3 localAxis = k == 0 ? Vec3::right() : k == 1 ? Vec3::up() : Vec3::forward();
+  Basis r = basisOf(p.rotation);
   float along = at(s, k);
   float across = k == 0 ? std::max(s.y, s.z) : k == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
   WorldShape w;
   w.kind = WorldShape::Kind::Capsule;
-  w.center = p.position + p.rotation * scale(center, p.scale);
+  w.center = p.position + r * scale(center, p.scale);
   w.radius = std::fabs(radius) * across;
   float halfSegment = std::max(0.0f, std::fabs(height) * along * 0.5f - w.radius);
-  Vec3 axis = p.rotation * localAxis;
+  Vec3 axis = k == 0 ? r.x : k == 1 ? r.y : r.z;
   w.p0 = w.center - axis * halfSegment;
   w.p1 = w.center + axis * halfSegment;
   return w;

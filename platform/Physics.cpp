@@ -82,7 +82,9 @@ void Physics::add(Collider& c) {
 void Physics::remove(Collider& c) {
   if (c.world_ != this) return;
   c.world_ = nullptr;
-  std::erase(colliders_, &c);
+  auto at = std::lower_bound(colliders_.begin(), colliders_.end(), c.id_,
+                             [](const Collider* x, uint64_t id) { return x->id_ < id; });
+  if (at != colliders_.end() && *at == &c) colliders_.erase(at);
   // Its pairs end here, without a leave event.
   auto involves = [&c](const Pair& p) { return p.ca == &c || p.cb == &c; };
   std::erase_if(triggerPairs_, involves);
@@ -102,7 +104,9 @@ void Physics::remove(Rigidbody& b) {
   if (b.world_ != this) return;
   b.world_ = nullptr;
   b.force_ = {};
-  std::erase(bodies_, &b);
+  auto at = std::lower_bound(bodies_.begin(), bodies_.end(), b.id_,
+                             [](const Rigidbody* x, uint64_t id) { return x->id_ < id; });
+  if (at != bodies_.end() && *at == &b) bodies_.erase(at);
 }
 
 // ---- queries -------------------------------------------------------------------------------
@@ -158,29 +162,47 @@ void Physics::candidatePairs(const std::vector<Bounds>& boxes, const std::vector
   if (std::find(seeks.begin(), seeks.end(), 1) == seeks.end()) return;
 
   float inv = 1 / cellSizeFor(boxes);
-  std::vector<std::pair<uint64_t, uint32_t>> cells;  // (cell, collider), sorted
-  std::vector<uint32_t> big;                          // too large (or not finite) for the grid
+  std::vector<uint32_t> big;  // too large (or not finite) for the grid: checked against all
   std::vector<CellRange> ranges(n);
   std::vector<char> isBig(n, 0);
-  cells.reserve(n * 2);
+  std::size_t cellCount = 0;
   for (uint32_t i = 0; i < n; ++i) {
-    if (!finite(boxes[i])) {
-      big.push_back(i);
-      isBig[i] = 1;
-      continue;
+    if (finite(boxes[i])) {
+      ranges[i] = cellsOf(boxes[i], inv);
+      if (ranges[i].count() <= kMaxCellsPerCollider) {
+        cellCount += ranges[i].count();
+        continue;
+      }
     }
-    CellRange r = cellsOf(boxes[i], inv);
-    ranges[i] = r;
-    if (r.count() > kMaxCellsPerCollider) {
-      big.push_back(i);
-      isBig[i] = 1;
-      continue;
-    }
+    big.push_back(i);
+    isBig[i] = 1;
+  }
+
+  // A hash of cells, each chaining the colliders that cover it.
+  struct Item {
+    uint64_t cell;
+    uint32_t collider;
+    int32_t next;
+  };
+  std::vector<Item> items;
+  items.reserve(cellCount);
+  int slotBits = 4;
+  while ((std::size_t{1} << slotBits) < cellCount * 2) ++slotBits;
+  std::vector<int32_t> head(std::size_t{1} << slotBits, -1);
+  // Fibonacci hashing: the top bits of the product depend on every bit of the cell.
+  auto slotOf = [slotBits](uint64_t key) { return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - slotBits)); };
+  for (uint32_t i = 0; i < n; ++i) {
+    if (isBig[i]) continue;
+    const CellRange& r = ranges[i];
     for (int64_t x = r.x0; x <= r.x1; ++x)
       for (int64_t y = r.y0; y <= r.y1; ++y)
-        for (int64_t z = r.z0; z <= r.z1; ++z) cells.emplace_back(cellKey(x, y, z), i);
+        for (int64_t z = r.z0; z <= r.z1; ++z) {
+          uint64_t key = cellKey(x, y, z);
+          std::size_t slot = slotOf(key);
+          items.push_back({key, i, head[slot]});
+          head[slot] = static_cast<int32_t>(items.size() - 1);
+        }
   }
-  std::sort(cells.begin(), cells.end());
 
   std::vector<uint32_t> seen(n, UINT32_MAX);  // the seeker that last looked at each collider
   for (uint32_t i = 0; i < n; ++i) {
@@ -202,8 +224,8 @@ void Physics::candidatePairs(const std::vector<Bounds>& boxes, const std::vector
       for (int64_t y = r.y0; y <= r.y1; ++y)
         for (int64_t z = r.z0; z <= r.z1; ++z) {
           uint64_t key = cellKey(x, y, z);
-          auto it = std::lower_bound(cells.begin(), cells.end(), std::pair<uint64_t, uint32_t>(key, 0));
-          for (; it != cells.end() && it->first == key; ++it) consider(it->second);
+          for (int32_t k = head[slotOf(key)]; k >= 0; k = items[static_cast<std::size_t>(k)].next)
+            if (items[static_cast<std::size_t>(k)].cell == key) consider(items[static_cast<std::size_t>(k)].collider);
         }
     for (uint32_t j : big) consider(j);
   }
