@@ -61,7 +61,7 @@ float cellSizeFor(const std::vector<Bounds>& boxes) {
 
 }  // namespace
 
-Physics::Physics(Engine& engine) : engine_(engine) {}
+Physics::Physics(Engine&) {}
 
 Physics::~Physics() {
   for (Collider* c : colliders_) c->world_ = nullptr;

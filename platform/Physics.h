@@ -126,7 +126,6 @@ class Physics final : public Service {
   void candidatePairs(const std::vector<Bounds>& boxes, const std::vector<char>& seeks, Accept accept,
                       std::vector<std::pair<uint32_t, uint32_t>>& out) const;
 
-  Engine& engine_;
   BroadPhase broadPhase_ = BroadPhase::Grid;
   uint64_t nextId_ = 0;
   std::vector<Collider*> colliders_;  // in the world, by id
