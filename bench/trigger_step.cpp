@@ -3,6 +3,7 @@
 // of their own. The same step with the grid broad phase and with the all-pairs check it
 // replaces, in the same run; the figure is their ratio.
 #include "app/Runner.h"
+#include "bench/BenchRatio.h"
 #include "platform/Collider.h"
 #include "platform/Physics.h"
 #include "platform/Rigidbody.h"
@@ -10,8 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
-#include <map>
 #include <random>
 
 namespace {
@@ -95,29 +94,10 @@ void triggerStep(benchmark::State& state, BroadPhase mode) {
 BENCHMARK_CAPTURE(triggerStep, grid, BroadPhase::Grid)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(triggerStep, all_pairs, BroadPhase::AllPairs)->Unit(benchmark::kMillisecond);
 
-// The console report, keeping each benchmark's time per step for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) perStep[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> perStep;  // in the reported unit (milliseconds)
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  auto grid = reporter.perStep.find("triggerStep/grid");
-  auto all = reporter.perStep.find("triggerStep/all_pairs");
-  if (grid == reporter.perStep.end() || all == reporter.perStep.end() || grid->second <= 0) return 0;
-  std::printf("trigger step, %d colliders: broad phase %.3f ms, all pairs %.3f ms, %.1fx faster (target 20x)\n",
-              kColliders, grid->second, all->second, all->second / grid->second);
-  return 0;
+  return ls::bench::runWithRatios(
+      argc, argv, {{"trigger step, 10,000 colliders: broad phase beside the all-pairs check", "triggerStep/grid",
+                    "triggerStep/all_pairs", 20, true}});
 }

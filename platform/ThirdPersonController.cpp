@@ -2,6 +2,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Engine.h"
+#include "platform/Joystick.h"
 #include "platform/Physics.h"
 #include "platform/Reflection.h"
 #include "platform/Rigidbody.h"
@@ -12,18 +13,7 @@
 namespace ls {
 namespace {
 
-// Components of other packages are read by their registered names, so the controller does not
-// depend on their headers.
-template <class T>
-T readValue(Component& c, const char* name) {
-  if (const FieldInfo* f = c.type().field(name); f && f->type == &typeOf<T>()) return *static_cast<T*>(f->address(&c));
-  if (const OpInfo* op = c.type().op(name); op && op->params.empty()) {
-    InvokeResult r = op->invoke(c, {});
-    if (const T* v = r.result.as<T>(); r.ok && v) return *v;
-  }
-  return T{};
-}
-
+// The Animator belongs to another package; it is reached through its registered operations.
 void callFirst(Component& c, std::initializer_list<const char*> names, std::vector<Value> args) {
   for (const char* n : names)
     if (const OpInfo* op = c.type().op(n); op && op->params.size() == args.size()) {
@@ -52,11 +42,14 @@ LS_REGISTER_COMPONENT(ThirdPersonController);
 Vec2 ThirdPersonController::readControls() const {
   Vec2 axes{input().getAxis("Horizontal"), input().getAxis("Vertical")};
   if (GameObject* js = joystick.get()) {
+    // A stick that no drag could reach (hidden, on a canvas switched off, frozen) means the
+    // controls are away: the keys do nothing either.
     if (!js->activeInHierarchy()) return {};
-    if (Canvas* canvas = canvasOf(*js); canvas && !canvas->enabled()) return {};
-    if (Component* stick = js->getComponent("Joystick")) {
-      if (readValue<bool>(*stick, "frozen")) return {};
-      axes = axes + Vec2{readValue<float>(*stick, "horizontal"), readValue<float>(*stick, "vertical")};
+    if (Joystick* stick = js->getComponent<Joystick>()) {
+      if (!stick->canBeDragged()) return {};
+      axes = axes + stick->direction();
+    } else if (Canvas* canvas = canvasOf(*js); canvas && !canvas->isActiveAndEnabled()) {
+      return {};
     }
   }
   axes = {std::clamp(axes.x, -1.0f, 1.0f), std::clamp(axes.y, -1.0f, 1.0f)};

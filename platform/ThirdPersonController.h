@@ -7,11 +7,10 @@
 // ground, gravity's share kept), so walls stop it through the physics world; without a body it
 // moves the transform and walks through everything.
 //
-// Controls are away, and it stands still, while the joystick's object is inactive, its canvas is
-// disabled or the joystick says it is frozen. The joystick is the "Joystick" component on the
-// `joystick` object, read through its registered "horizontal" and "vertical" values (fields or
-// operations) and, when it has one, "frozen". The Animator is reached through its registered
-// operations "SetFloat" / "SetBool" (or "setFloat" / "setBool").
+// The stick is the Joystick on the `joystick` object. Controls are away, and the player stands
+// still whatever keys are held, while no drag could reach that stick: its object inactive, its
+// canvas off, or the stick frozen (platform/Joystick.h). The Animator is reached through its
+// registered operations "SetFloat" / "SetBool" (or "setFloat" / "setBool").
 
 #include "platform/Component.h"
 #include "platform/Math.h"

@@ -2,6 +2,7 @@
 #include "app/Runner.h"
 #include "platform/Canvas.h"
 #include "platform/Collider.h"
+#include "platform/Joystick.h"
 #include "platform/Physics.h"
 #include "platform/Rigidbody.h"
 #include "platform/ThirdPersonController.h"
@@ -13,15 +14,9 @@
 namespace ls::test {
 namespace {
 
-// Stand-ins for the on-screen joystick and the animation controller of the other packages: the
-// controller reaches both only through their registered names, so these carry the same names in
-// a type of their own (never entered in the registry).
-class StickStandIn : public Component {
- public:
-  float horizontal = 0, vertical = 0;
-  bool frozen = false;
-};
-
+// A stand-in for the animation controller of the widgets package: the controller reaches it only
+// through its registered operations, so this carries the same name in a type of its own (never
+// entered in the registry).
 class AnimatorStandIn : public Component {
  public:
   void SetFloat(std::string name, float v) { floats[name] = v; }
@@ -30,28 +25,16 @@ class AnimatorStandIn : public Component {
   std::map<std::string, bool> bools;
 };
 
-template <class T>
-TypeInfo standInType(const char* name, const std::function<void(TypeBuilder<T>&)>& describe) {
-  TypeInfo t;
-  t.name = name;
-  t.cppType = &typeid(T);
-  t.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
-  TypeBuilder<T> b(t);
-  describe(b);
-  return t;
-}
-
-const TypeInfo& stickType() {
-  static const TypeInfo t = standInType<StickStandIn>("Joystick", [](TypeBuilder<StickStandIn>& b) {
-    b.field("horizontal", &StickStandIn::horizontal).field("vertical", &StickStandIn::vertical).field("frozen", &StickStandIn::frozen);
-  });
-  return t;
-}
-
 const TypeInfo& animatorType() {
-  static const TypeInfo t = standInType<AnimatorStandIn>("Animator", [](TypeBuilder<AnimatorStandIn>& b) {
+  static const TypeInfo t = [] {
+    TypeInfo info;
+    info.name = "Animator";
+    info.cppType = &typeid(AnimatorStandIn);
+    info.create = [] { return std::unique_ptr<Component>(std::make_unique<AnimatorStandIn>()); };
+    TypeBuilder<AnimatorStandIn> b(info);
     b.op("SetFloat", &AnimatorStandIn::SetFloat).op("SetBool", &AnimatorStandIn::SetBool);
-  });
+    return info;
+  }();
   return t;
 }
 
@@ -131,10 +114,10 @@ TEST_F(Character, StandsStillWhileTheControlsAreAway) {
   GameObject* hud = eng.createObject("PlayerControls");
   auto* canvas = hud->addComponent<Canvas>();
   GameObject* stickObject = eng.createObject("Joystick", hud);
-  auto* stick = static_cast<StickStandIn*>(stickObject->addComponent(stickType()));
+  auto* stick = stickObject->addComponent<Joystick>();
   walker->joystick = stickObject;
 
-  stick->vertical = 1;
+  ASSERT_TRUE(stick->setStick(0, 1));
   seconds(0.5f);
   EXPECT_GT(player->position().z, 1);  // the stick walks it
 
@@ -143,7 +126,7 @@ TEST_F(Character, StandsStillWhileTheControlsAreAway) {
     std::function<void(bool away)> set;
   };
   const Case cases[] = {
-      {"joystick frozen", [&](bool away) { stick->frozen = away; }},
+      {"joystick frozen", [&](bool away) { away ? stick->Freeze() : stick->Unfreeze(); }},
       {"controls canvas disabled", [&](bool away) { canvas->setEnabled(!away); }},
       {"joystick hidden", [&](bool away) { stickObject->setActive(!away); }},
   };
@@ -157,7 +140,7 @@ TEST_F(Character, StandsStillWhileTheControlsAreAway) {
     EXPECT_EQ(walker->readControls().magnitude(), 0);
     c.set(false);
     seconds(0.1f);
-    EXPECT_GT(distance(player->position(), before), 0.1f);
+    EXPECT_GT(distance(player->position(), before), 0.1f);  // the keys walk it again
   }
 }
 
