@@ -5,7 +5,8 @@
 //
 // It moves through the object's Rigidbody (set each physics step: the walking speed across the
 // ground, gravity's share kept), so walls stop it through the physics world; without a body it
-// moves the transform and walks through everything.
+// moves the transform and walks through everything. The object's origin is at the feet (a
+// capsule centred one half-height up), where it looks for the ground.
 //
 // The stick is the Joystick on the `joystick` object. Controls are away, and the player stands
 // still whatever keys are held, while no drag could reach that stick: its object inactive, its
