@@ -16,37 +16,13 @@ namespace {
 using Types::Answer;
 using Types::Question;
 
-enum class Operation { Add, Subtract, Multiply, Divide };
-
-const char* signOf(Operation op) {
-  switch (op) {
-    case Operation::Add: return "+";
-    case Operation::Subtract: return "-";
-    case Operation::Multiply: return "\xC3\x97";  // ×
-    case Operation::Divide: return "\xC3\xB7";    // ÷
-  }
-  return "";
-}
-
-// A result in hundredths (quotients) or whole (the rest), written with at most two decimals.
-struct Number {
-  std::int64_t value;
-  bool hundredths;
-
-  [[nodiscard]] std::string text(std::int64_t plus) const {
-    if (hundredths) return ls::formatNumber(static_cast<float>(value + plus * 100) / 100.0f);
-    return ls::formatNumber(static_cast<float>(value + plus));
-  }
-};
-
 std::string thresholdsText(const MathQuestionSettings& s) {
   return fmt::format("useAdditionAtLevel {}, useSubtractionAtLevel {}, useMultiplicationAtLevel {}, "
                      "useDivisionAtLevel {}",
                      s.useAdditionAtLevel, s.useSubtractionAtLevel, s.useMultiplicationAtLevel, s.useDivisionAtLevel);
 }
 
-}  // namespace
-
+// a ÷ b in hundredths, halves to the even hundredth.
 std::int64_t divideInHundredths(std::int64_t a, std::int64_t b) {
   if (b < 0) {
     a = -a;
@@ -60,6 +36,30 @@ std::int64_t divideInHundredths(std::int64_t a, std::int64_t b) {
   }
   if (2 * r > b || (2 * r == b && q % 2 != 0)) ++q;
   return q;
+}
+
+}  // namespace
+
+const char* mathSign(MathOperation op) {
+  switch (op) {
+    case MathOperation::Add: return "+";
+    case MathOperation::Subtract: return "-";
+    case MathOperation::Multiply: return "\xC3\x97";  // ×
+    case MathOperation::Divide: return "\xC3\xB7";    // ÷
+  }
+  return "";
+}
+
+std::string mathAnswerText(MathOperation op, std::int64_t a, std::int64_t b, std::int64_t offset) {
+  switch (op) {
+    case MathOperation::Add: return ls::formatNumber(static_cast<float>(a + b + offset));
+    case MathOperation::Subtract: return ls::formatNumber(static_cast<float>(a - b + offset));
+    case MathOperation::Multiply: return ls::formatNumber(static_cast<float>(a * b + offset));
+    case MathOperation::Divide:
+      // Kept in hundredths until the end, so a wrong answer has the same two decimals.
+      return ls::formatNumber(static_cast<float>(divideInHundredths(a, b) + offset * 100) / 100.0f);
+  }
+  return "";
 }
 
 void clampOperationThresholds(MathQuestionSettings& s) {
@@ -94,38 +94,30 @@ MathQuestionsResult createMathQuestions(const MathQuestionSettings& s, ls::Rando
                           s.numbersRange, s.numbersRangeIncrease, range)};
 
   std::vector<Question> made(static_cast<std::size_t>(count));
-  std::vector<Operation> available;
+  std::vector<MathOperation> available;
   for (std::int64_t i = 0; i < count; ++i) {
     Question& q = made[static_cast<std::size_t>(i)];
     available.clear();
-    if (i >= s.useAdditionAtLevel - 1) available.push_back(Operation::Add);
-    if (i >= s.useSubtractionAtLevel - 1) available.push_back(Operation::Subtract);
-    if (i >= s.useMultiplicationAtLevel - 1) available.push_back(Operation::Multiply);
-    if (i >= s.useDivisionAtLevel - 1) available.push_back(Operation::Divide);
+    if (i >= s.useAdditionAtLevel - 1) available.push_back(MathOperation::Add);
+    if (i >= s.useSubtractionAtLevel - 1) available.push_back(MathOperation::Subtract);
+    if (i >= s.useMultiplicationAtLevel - 1) available.push_back(MathOperation::Multiply);
+    if (i >= s.useDivisionAtLevel - 1) available.push_back(MathOperation::Divide);
 
     const std::int64_t level = i / s.questionsPerLevel;
     const auto range = static_cast<int>(s.numbersRange + level * s.numbersRangeIncrease);
     // A range of 1 or 2 always draws 1.
     const std::int64_t a = random.rangeInclusive(1, range - 1);
-    const Operation op = available[static_cast<std::size_t>(random.rangeInclusive(0, static_cast<int>(available.size()) - 1))];
+    const MathOperation op = available[static_cast<std::size_t>(random.rangeInclusive(0, static_cast<int>(available.size()) - 1))];
     const std::int64_t b = random.rangeInclusive(1, range - 1);
 
-    Number result{0, false};
-    switch (op) {
-      case Operation::Add: result.value = a + b; break;
-      case Operation::Subtract: result.value = a - b; break;
-      case Operation::Multiply: result.value = a * b; break;
-      case Operation::Divide: result = {divideInHundredths(a, b), true}; break;
-    }
-
     q.answers.resize(static_cast<std::size_t>(s.answersPerQuestion));
-    q.answers[0] = Answer{result.text(0), nullptr, nullptr, true};
+    q.answers[0] = Answer{mathAnswerText(op, a, b), nullptr, nullptr, true};
     for (std::int64_t j = 1; j < s.answersPerQuestion; ++j) {
       const std::int64_t offset = random.value() > 0.5f ? j * j : -j * j;
-      q.answers[static_cast<std::size_t>(j)].answer = result.text(offset);
+      q.answers[static_cast<std::size_t>(j)].answer = mathAnswerText(op, a, b, offset);
     }
 
-    q.question = fmt::format("{} {} {}", ls::formatNumber(static_cast<int>(a)), signOf(op),
+    q.question = fmt::format("{} {} {}", ls::formatNumber(static_cast<int>(a)), mathSign(op),
                              ls::formatNumber(static_cast<int>(b)));
     q.bonus = static_cast<float>(s.bonusPerQuestion + level * s.bonusIncrease);
     q.time = static_cast<float>(s.timePerQuestion + level * s.timeIncrease);

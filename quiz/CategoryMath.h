@@ -54,9 +54,15 @@ MathQuestionsResult createMathQuestions(const MathQuestionSettings& s, ls::Rando
 inline constexpr std::int64_t kMaxMathQuestions = 100000;  // the authoring sliders reach 20 × 20
 inline constexpr std::int64_t kMaxMathAnswers = 1000000;   // in the whole list
 
-// Get a ÷ b in hundredths, rounded to the nearest whole hundredth with halves to the even one
-// (5 ÷ 8 = 0.625 gives 62). b must not be 0.
-[[nodiscard]] std::int64_t divideInHundredths(std::int64_t a, std::int64_t b);
+enum class MathOperation { Add, Subtract, Multiply, Divide };
+
+// Get the sign shown in a question: "+", "-", "×" or "÷".
+[[nodiscard]] const char* mathSign(MathOperation op);
+
+// Get the text of an answer to `a op b`, moved by `offset` (0 for the correct answer): whole
+// numbers plain with a hyphen-minus when negative, quotients rounded to hundredths with halves to
+// the even one (5 ÷ 8 gives 0.62) and written with at most two decimals. b must not be 0 for ÷.
+[[nodiscard]] std::string mathAnswerText(MathOperation op, std::int64_t a, std::int64_t b, std::int64_t offset = 0);
 
 class CategoryMath : public ls::Component {
  public:

@@ -130,7 +130,9 @@ class Reader {
   }
 
   bool badValue(const pugi::xml_node& at, const pugi::xml_node& record, std::size_t number, const std::string& what) {
-    fail(placeOf(text_, at.offset_debug()), recordName(record, number) + ", " + what);
+    // The element's offset is that of its name; the place shown is its '<'.
+    std::ptrdiff_t offset = at.offset_debug();
+    fail(placeOf(text_, offset > 0 ? offset - 1 : offset), recordName(record, number) + ", " + what);
     return false;
   }
 
