@@ -18,26 +18,41 @@ using Types::Question;
 // Comments and processing instructions are kept: each child node of "Answers" is an answer slot.
 constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_comments | pugi::parse_pi;
 
-bool named(const pugi::xml_node& n, const char* name) { return std::strcmp(n.name(), name) == 0; }
+// Inline: a file has several names to compare per record, most of which differ at once.
+bool sameName(const char* a, const char* b) {
+  std::size_t i = 0;
+  for (; b[i]; ++i)
+    if (a[i] != b[i]) return false;
+  return a[i] == 0;
+}
+bool named(const pugi::xml_node& n, const char* name) { return sameName(n.name(), name); }
 
 // The concatenated text of an element and all its descendants, in document order. Walked without
 // recursion: a file may nest elements as deep as it likes.
 std::string textOf(const pugi::xml_node& element) {
   pugi::xml_node n = element.first_child();
   if (!n) return {};
-  if (!n.next_sibling() && (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)) return n.value();
+  pugi::xml_node_type type = n.type();
+  pugi::xml_node next = n.next_sibling();
+  const bool isText = type == pugi::node_pcdata || type == pugi::node_cdata;
+  if (!next && isText) return n.value();  // the usual case: one piece of text
   std::string out;
-  while (n) {
-    if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) out += n.value();
-    if (n.type() == pugi::node_element && n.first_child()) {
-      n = n.first_child();
-      continue;
+  for (;;) {
+    type = n.type();
+    if (type == pugi::node_pcdata || type == pugi::node_cdata) out += n.value();
+    if (type == pugi::node_element) {
+      if (pugi::xml_node child = n.first_child()) {
+        n = child;
+        continue;
+      }
     }
-    while (n != element && !n.next_sibling()) n = n.parent();
-    if (n == element) break;
-    n = n.next_sibling();
+    for (;;) {
+      if ((next = n.next_sibling())) break;
+      n = n.parent();
+      if (n == element) return out;
+    }
+    n = next;
   }
-  return out;
 }
 
 struct Place {
@@ -71,6 +86,23 @@ std::string quoteText(std::string_view text) {
 }
 
 class Reader {
+  // pugixml's own walk visits every node in document order without a call per step.
+  class RecordWalker : public pugi::xml_tree_walker {
+   public:
+    RecordWalker(Reader& reader, std::vector<Question>& list, std::size_t first)
+        : reader_(reader), list_(list), first_(first) {}
+    bool for_each(pugi::xml_node& n) override {
+      if (n.type() != pugi::node_element || !named(n, "record")) return true;
+      list_.emplace_back();
+      return reader_.readRecord(n, list_.size() - first_, list_.back());
+    }
+
+   private:
+    Reader& reader_;
+    std::vector<Question>& list_;
+    std::size_t first_;
+  };
+
  public:
   Reader(std::string_view text, const QuestionFileOptions& options) : text_(text), options_(options) {}
 
@@ -88,19 +120,8 @@ class Reader {
     std::size_t first = list.size();
 
     // Records are found at any depth, in document order (a record inside a record counts too).
-    pugi::xml_node n = doc.first_child();
-    while (n) {
-      if (n.type() == pugi::node_element && named(n, "record")) {
-        list.emplace_back();
-        if (!readRecord(n, list.size() - first, list.back())) return std::move(result_);
-      }
-      if (n.first_child()) {
-        n = n.first_child();
-        continue;
-      }
-      while (n && !n.next_sibling()) n = n.parent();
-      if (n) n = n.next_sibling();
-    }
+    RecordWalker walker(*this, list, first);
+    if (!doc.traverse(walker)) return std::move(result_);
 
     result_.records = list.size() - first;
     questions = std::move(list);
@@ -146,13 +167,15 @@ class Reader {
     return true;
   }
 
-  ls::SpriteRef sprite(std::string_view name) const {
+  ls::SpriteRef sprite(std::string_view name) {
     if (!options_.assets || !options_.assets->sprite) return nullptr;
-    return options_.assets->sprite("Images/" + std::string(name));
+    path_.assign("Images/").append(name);
+    return options_.assets->sprite(path_);
   }
-  ls::AudioClipRef clip(std::string_view name) const {
+  ls::AudioClipRef clip(std::string_view name) {
     if (!options_.assets || !options_.assets->clip) return nullptr;
-    return options_.assets->clip("Sounds/" + std::string(name));
+    path_.assign("Sounds/").append(name);
+    return options_.assets->clip(path_);
   }
 
   bool readRecord(const pugi::xml_node& record, std::size_t number, Question& q) {
@@ -192,16 +215,21 @@ class Reader {
       Answer& a = q.answers[static_cast<std::size_t>(i)];
       a.answer = textOf(c);
       for (pugi::xml_attribute attr = c.first_attribute(); attr; attr = attr.next_attribute()) {
-        if (std::strcmp(attr.name(), "correct") == 0) {
-          std::optional<bool> v = ls::parseBool(attr.value());
+        const char* name = attr.name();
+        if (sameName(name, "correct")) {
+          const char* value = attr.value();
+          // The writer's own spelling first; any letter case and surrounding blanks are read too.
+          std::optional<bool> v = sameName(value, "true")   ? std::optional<bool>(true)
+                                  : sameName(value, "false")? std::optional<bool>(false)
+                                                                     : ls::parseBool(value);
           if (!v)
             return badValue(c, record, number,
                             fmt::format("answer {}, attribute \"correct\": expected \"true\" or \"false\", got {}",
                                         i + 1, quoteText(attr.value())));
           a.isCorrect = *v;
-        } else if (std::strcmp(attr.name(), "image") == 0) {
+        } else if (sameName(name, "image")) {
           a.image = sprite(attr.value());
-        } else if (std::strcmp(attr.name(), "sound") == 0) {
+        } else if (sameName(name, "sound")) {
           a.sound = clip(attr.value());
         }
       }
@@ -215,6 +243,7 @@ class Reader {
   QuestionFileResult result_;
   std::vector<std::string> warnings_;
   int largestExtraAnswer_ = 0;
+  std::string path_;  // resource path being looked up, reused
 };
 
 }  // namespace
