@@ -18,7 +18,8 @@ using Types::Question;
 // Comments and processing instructions are kept: each child node of "Answers" is an answer slot.
 constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_comments | pugi::parse_pi;
 
-// Inline: a file has several names to compare per record, most of which differ at once.
+// Compared in line rather than with strcmp: a record asks several names of each node, and most
+// differ at the first letter.
 bool sameName(const char* a, const char* b) {
   std::size_t i = 0;
   for (; b[i]; ++i)
@@ -55,6 +56,21 @@ std::string textOf(const pugi::xml_node& element) {
   }
 }
 
+// A whole number (optional sign, surrounding white space allowed) as the nearest float. Numbers
+// past 32 bits are read too: every whole float the writer puts out must read back.
+std::optional<float> parseWhole(std::string_view text) {
+  std::string_view t = ls::trim(text);
+  std::size_t i = !t.empty() && (t[0] == '+' || t[0] == '-') ? 1 : 0;
+  if (i == t.size()) return std::nullopt;
+  for (std::size_t k = i; k < t.size(); ++k)
+    if (t[k] < '0' || t[k] > '9') return std::nullopt;
+  if (t.size() - i < 10) {  // the usual case, exact in an int
+    std::optional<int> v = ls::parseInt(t);
+    return v ? std::optional<float>(static_cast<float>(*v)) : std::nullopt;
+  }
+  return ls::parseFloat(t);
+}
+
 struct Place {
   int line = 0, column = 0;
 };
@@ -64,7 +80,9 @@ Place placeOf(std::string_view text, std::ptrdiff_t offset) {
   if (offset < 0) return {};
   std::size_t end = std::min(static_cast<std::size_t>(offset), text.size());
   Place p{1, 1};
-  for (std::size_t i = 0; i < end; ++i) {
+  // A byte order mark is no character an editor shows.
+  const std::size_t start = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  for (std::size_t i = start; i < end; ++i) {
     auto c = static_cast<unsigned char>(text[i]);
     if (c == '\n') {
       ++p.line;
@@ -159,11 +177,11 @@ class Reader {
 
   bool readWhole(const pugi::xml_node& e, const pugi::xml_node& record, std::size_t number, float& out) {
     std::string t = textOf(e);
-    std::optional<int> v = ls::parseInt(t);
+    std::optional<float> v = parseWhole(t);
     if (!v)
       return badValue(e, record, number,
                       fmt::format("element \"{}\": expected a whole number, got {}", e.name(), quoteText(t)));
-    out = static_cast<float>(*v);
+    out = *v;
     return true;
   }
 
@@ -219,9 +237,9 @@ class Reader {
         if (sameName(name, "correct")) {
           const char* value = attr.value();
           // The writer's own spelling first; any letter case and surrounding blanks are read too.
-          std::optional<bool> v = sameName(value, "true")   ? std::optional<bool>(true)
-                                  : sameName(value, "false")? std::optional<bool>(false)
-                                                                     : ls::parseBool(value);
+          std::optional<bool> v = sameName(value, "true")    ? std::optional<bool>(true)
+                                  : sameName(value, "false") ? std::optional<bool>(false)
+                                                             : ls::parseBool(value);
           if (!v)
             return badValue(c, record, number,
                             fmt::format("answer {}, attribute \"correct\": expected \"true\" or \"false\", got {}",

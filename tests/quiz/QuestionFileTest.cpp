@@ -165,7 +165,10 @@ TEST(QuestionFileRead, FaultsKeepTheListAndSayWhere) {
        "record 1, element \"Time\": expected a whole number, got \"ten\""},
       {"empty bonus", wrap("<record><Question>Q</Question></record><record><Bonus/><Question>R</Question></record>"),
        3, 48, "record 2 (\"R\"), element \"Bonus\": expected a whole number, got \"\""},
-      {"bonus past 32 bits", wrap("<record><Bonus>99999999999</Bonus></record>"), 3, 9, "got \"99999999999\""},
+      {"bonus past the float range", wrap("<record><Bonus>1" + std::string(40, '0') + "</Bonus></record>"), 3, 9,
+       "expected a whole number, got \"100000000"},
+      {"exponent", wrap("<record><Time>1e3</Time></record>"), 3, 9, "got \"1e3\""},
+      {"sign only", wrap("<record><Time> - </Time></record>"), 3, 9, "got \" - \""},
       {"correct is yes", wrap("<record><Answers><Answer correct=\"true\">a</Answer><Answer correct=\"yes\">b</Answer>"
                               "</Answers></record>"),
        3, 51, "record 1, answer 2, attribute \"correct\": expected \"true\" or \"false\", got \"yes\""},
@@ -191,10 +194,19 @@ TEST(QuestionFileRead, FaultsKeepTheListAndSayWhere) {
 
 TEST(QuestionFileRead, ColumnsCountCharactersNotBytes) {
   std::vector<Question> list;
-  auto r = readQuestionFile("<data-set>\n<record><Question>Ça va ÷</Question><Bonus>½</Bonus></record></data-set>", false, list);
+  auto r = readQuestionFile("<data-set>\n<record><Question>Ça va ÷</Question><Bonus>½</Bonus></record></data-set>",
+                            false, list);
   EXPECT_FALSE(r.ok());
   EXPECT_EQ(r.line, 2);
   EXPECT_EQ(r.column, 37) << r.error;
+
+  // A byte order mark is read and not counted.
+  r = readQuestionFile("\xEF\xBB\xBF<data-set><record><Bonus>x</Bonus></record></data-set>", false, list);
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.column, 19) << r.error;
+  r = readQuestionFile("\xEF\xBB\xBF<data-set><record/></data-set>", false, list);
+  EXPECT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(list.size(), 1u);
 }
 
 TEST(QuestionFileRead, VideoWarningNamesTheQuestion) {
@@ -313,7 +325,8 @@ TEST(QuestionFileWrite, RoundTripKeepsEveryField) {
                       Answer{"\"Jerry\"", nullptr, fake.clips["Sounds/bell"], false},
                       Answer{"", fake.sprites["Images/a&b's"], nullptr, true}},
                      "", 300, 15};
-  list[1] = Question{"÷ × ½ ünïcödé", nullptr, nullptr, {}, "", -7, 0};
+  // Whole numbers past 32 bits are written in full and read back.
+  list[1] = Question{"÷ × ½ ünïcödé", nullptr, nullptr, {}, "", -7, 2147483647.0f};
   list[2] = Question{"dog", fake.sprites["Images/animals/dog"], nullptr, {Answer{"a", nullptr, nullptr, false}}, "", 1,
                      2};
 
