@@ -108,8 +108,9 @@ bool SceneReader::parseFile(const std::string& text, const std::filesystem::path
     out = json::parse(text);
     return true;
   } catch (const json::parse_error& e) {
+    // e.byte counts the bytes read, the offending one included.
     std::size_t line = 1, col = 1;
-    for (std::size_t i = 0; i < e.byte && i < text.size() + 1 && i < text.size(); ++i) {
+    for (std::size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
       if (text[i] == '\n') {
         ++line;
         col = 1;
@@ -118,10 +119,10 @@ bool SceneReader::parseFile(const std::string& text, const std::filesystem::path
       }
     }
     std::string what = e.what();
-    auto pos = what.find("parse error");
+    auto pos = what.find(": ", what.find("parse error"));
+    std::string detail = pos == std::string::npos ? what : what.substr(pos + 2);
     errors_.push_back("scene: [" + file.string() + "] line " + std::to_string(line) + ", column " +
-                      std::to_string(col) + ": malformed JSON (" + (pos == std::string::npos ? what : what.substr(pos)) +
-                      ")");
+                      std::to_string(col) + ": malformed JSON: " + detail);
     return false;
   }
 }

@@ -1,0 +1,152 @@
+// Objects: transform hierarchy, parenting, activation, look-ups, copies and objects kept across loads.
+#include "app/Runner.h"
+#include "tests/platform/Spy.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+namespace ls::test {
+namespace {
+
+class Objects : public ::testing::Test {
+ protected:
+  void SetUp() override { journal().clear(); }
+  Runner run;
+  Engine& eng = run.engine();
+};
+
+TEST_F(Objects, WorldTransformComesThroughTheParents) {
+  GameObject* p = eng.createObject("P");
+  p->setPosition({10, 0, 0});
+  p->setRotation(Quat::euler(0, 90, 0));  // clockwise seen from above: forward turns to +x
+  p->setLocalScale({2, 2, 2});
+  GameObject* c = eng.createObject("C", p);
+  c->setLocalPosition({0, 0, 1});
+  EXPECT_EQ(c->position(), Vec3(12, 0, 0));
+  EXPECT_EQ(c->forward(), Vec3(1, 0, 0));
+  c->setPosition({10, 0, -4});
+  EXPECT_EQ(c->localPosition(), Vec3(2, 0, 0));
+  EXPECT_EQ(p->inverseTransformPoint(p->transformPoint({1, 2, 3})), Vec3(1, 2, 3));
+}
+
+TEST_F(Objects, ParentingKeepsTheWorldPlaceOrTheLocalOne) {
+  GameObject* p = eng.createObject("P");
+  p->setPosition({5, 0, 0});
+  p->setRotation(Quat::euler(0, 90, 0));
+  GameObject* a = eng.createObject("A");
+  a->setPosition({1, 2, 3});
+  a->setParent(p);  // keeps its world position
+  EXPECT_EQ(a->position(), Vec3(1, 2, 3));
+  GameObject* b = eng.createObject("B");
+  b->setLocalPosition({0, 0, 1});
+  b->setParent(p, false);  // keeps its local position
+  EXPECT_EQ(b->localPosition(), Vec3(0, 0, 1));
+  EXPECT_EQ(b->position(), Vec3(6, 0, 0));
+  b->setParent(nullptr);
+  EXPECT_EQ(b->position(), Vec3(6, 0, 0));
+  EXPECT_EQ(b->parent(), nullptr);
+}
+
+TEST_F(Objects, EulerAnglesReadBackAndLookRotationPointsForward) {
+  for (Vec3 e : {Vec3(0, 0, 0), Vec3(10, 20, 30), Vec3(0, 270, 0), Vec3(45, 0, 350), Vec3(300, 100, 5)}) {
+    Quat q = Quat::euler(e);
+    EXPECT_TRUE(Quat::euler(q.eulerAngles()) == q) << e.x << " " << e.y << " " << e.z;
+  }
+  Vec3 dir = Vec3(3, 1, -2).normalized();
+  EXPECT_EQ(Quat::lookRotation(dir) * Vec3::forward(), dir);
+  EXPECT_NEAR(Quat::euler(0, 137, 0).eulerAngles().y, 137, 1e-3);
+}
+
+TEST_F(Objects, ActiveInHierarchyNeedsEveryParentActive) {
+  GameObject* p = eng.createObject("P");
+  GameObject* c = eng.createObject("C", p);
+  c->addComponent<Spy>();
+  p->setActive(false);
+  EXPECT_TRUE(c->activeSelf());
+  EXPECT_FALSE(c->activeInHierarchy());
+  EXPECT_EQ(journal().back(), "C.disable");
+  p->setActive(true);
+  EXPECT_TRUE(c->activeInHierarchy());
+  EXPECT_EQ(journal().back(), "C.enable");
+}
+
+TEST_F(Objects, GlobalLookUpsSeeActiveObjectsOnlyChildLookUpsSeeAll) {
+  GameObject* p = eng.createObject("Level");
+  GameObject* cp = eng.createObject("CP1", p);
+  cp->setTag("CP");
+  GameObject* hidden = eng.createObject("Hidden", p);
+  hidden->setTag("CP");
+  hidden->setActive(false);
+  EXPECT_EQ(eng.findWithTag("CP"), cp);
+  EXPECT_EQ(eng.findAllWithTag("CP").size(), 1u);
+  EXPECT_EQ(eng.find("Hidden"), nullptr);
+  EXPECT_EQ(eng.find("Level/Hidden"), nullptr);
+  EXPECT_EQ(p->find("Hidden"), hidden);       // under a known parent: found though inactive
+  EXPECT_EQ(eng.findPath("Level/Hidden"), hidden);  // runner paths include inactive objects
+  hidden->addComponent<SpyTarget>();
+  EXPECT_EQ(eng.findObjectOfType<SpyTarget>(), nullptr);
+  EXPECT_NE(p->getComponentInChildren<SpyTarget>(true), nullptr);
+}
+
+TEST_F(Objects, ACopyTakesTheRegisteredFieldsAndMapsReferencesIntoItself) {
+  GameObject* tpl = eng.createObject("Template");
+  tpl->setActive(false);
+  GameObject* inner = eng.createObject("Inner", tpl);
+  GameObject* outside = eng.createObject("Outside");
+  auto* a = tpl->addComponent<SpyTarget>();
+  a->count = 7;
+  a->label = "dust";
+  a->other = inner;
+  auto* b = inner->addComponent<SpyTarget>();
+  b->other = outside;
+  GameObject* copy = eng.instantiate(*tpl, {1, 2, 3}, Quat::identity());
+  auto* ca = copy->getComponent<SpyTarget>();
+  EXPECT_EQ(ca->count, 7);
+  EXPECT_EQ(ca->label, "dust");
+  EXPECT_EQ(ca->other.get(), copy->find("Inner"));  // into the copy
+  EXPECT_EQ(copy->find("Inner")->getComponent<SpyTarget>()->other.get(), outside);
+  EXPECT_FALSE(copy->activeSelf());
+  EXPECT_EQ(copy->position(), Vec3(1, 2, 3));
+}
+
+TEST_F(Objects, KeptObjectsSurviveASceneLoad) {
+  ASSERT_TRUE(run.loadSceneJson(R"({"objects": [{"name": "Music", "keepOnLoad": true}, {"name": "Menu"}]})", "one").ok());
+  ASSERT_TRUE(run.loadSceneJson(R"({"objects": [{"name": "Game"}]})", "two").ok());
+  EXPECT_NE(eng.findPath("Music"), nullptr);
+  EXPECT_EQ(eng.findPath("Menu"), nullptr);
+  EXPECT_NE(eng.findPath("Game"), nullptr);
+  EXPECT_EQ(eng.activeSceneName(), "two");
+}
+
+TEST_F(Objects, BackgroundLoadReportsProgressThenReplacesTheScene) {
+  auto path = std::filesystem::path(run.dataDir()) / "big.json";
+  {
+    std::ofstream out(path);
+    out << R"({"objects": [)";
+    for (int i = 0; i < 3000; ++i) out << (i ? "," : "") << R"({"name": "Object)" << i << R"(", "position": [1, 2, 3]})";
+    out << "]}";
+  }
+  std::filesystem::create_directories(run.dataDir() / "scenes");
+  // Scenes load by name from the content folder; point a second runner at our folder.
+  std::filesystem::rename(path, run.dataDir() / "scenes" / "big.json");
+  RunnerOptions o;
+  o.contentDir = run.dataDir();
+  Runner r2(o);
+  ASSERT_TRUE(r2.loadSceneJson(R"({"objects": [{"name": "Loading"}]})", "Loading").ok());
+  auto load = r2.engine().loadSceneAsync("big");
+  std::vector<float> progress;
+  for (int i = 0; i < 100 && r2.engine().activeSceneName() != "big"; ++i) {
+    progress.push_back(load->progress());
+    r2.frames(1);
+  }
+  EXPECT_EQ(r2.engine().activeSceneName(), "big");
+  EXPECT_NE(r2.find("Object2999"), nullptr);
+  ASSERT_GE(progress.size(), 3u);  // it took frames, and the bar could fill
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+  EXPECT_GT(progress[progress.size() - 1], 0.5f);
+}
+
+}  // namespace
+}  // namespace ls::test

@@ -1,0 +1,173 @@
+// Scene files: what a good file builds, and the clear message of each kind of bad file.
+#include "app/Runner.h"
+#include "platform/Button.h"
+#include "platform/Canvas.h"
+#include "platform/TextWidget.h"
+#include "tests/platform/Spy.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace ls::test {
+namespace {
+
+class SceneFile : public ::testing::Test {
+ protected:
+  void SetUp() override { journal().clear(); }
+  void write(const std::string& name, const std::string& text) {
+    std::ofstream(run.dataDir() / name) << text;
+  }
+  LoadResult loadFile(const std::string& name) { return run.loadScene((run.dataDir() / name).string()); }
+  std::string errors(const LoadResult& r) {
+    std::string s;
+    for (auto& e : r.errors) s += e + "\n";
+    return s;
+  }
+  Runner run;
+  Engine& eng = run.engine();
+};
+
+TEST_F(SceneFile, BuildsObjectsComponentsFieldsAndReferences) {
+  auto r = run.loadSceneJson(R"({"objects": [
+    {"name": "Root", "tag": "GameManager", "position": [1, 2, 3], "rotation": [0, 90, 0], "children": [
+      {"name": "Child", "active": false, "components": [
+        {"type": "SpyTarget", "count": 4, "speed": 2.5, "label": "hi", "other": "Root"},
+        {"type": "SpyTarget", "enabled": false, "other": "../Sibling"}]},
+      {"name": "Sibling"}]}]})");
+  ASSERT_TRUE(r.ok()) << errors(r);
+  GameObject* child = run.find("Root/Child");
+  ASSERT_NE(child, nullptr);
+  EXPECT_FALSE(child->activeSelf());
+  EXPECT_EQ(run.find("Root")->tag(), "GameManager");
+  EXPECT_EQ(child->position(), Vec3(1, 2, 3));
+  auto comps = child->getComponents<SpyTarget>();
+  ASSERT_EQ(comps.size(), 2u);
+  EXPECT_EQ(comps[0]->count, 4);
+  EXPECT_FLOAT_EQ(comps[0]->speed, 2.5f);
+  EXPECT_EQ(comps[0]->label, "hi");
+  EXPECT_EQ(comps[0]->other.get(), run.find("Root"));
+  EXPECT_FALSE(comps[1]->enabled());
+  EXPECT_EQ(comps[1]->other.get(), run.find("Root/Sibling"));
+}
+
+struct BadCase {
+  const char* name;
+  const char* json;
+  const char* message;  // a part of the one error expected
+};
+
+class BadSceneFile : public SceneFile, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(BadSceneFile, IsRefusedWithItsMessageAndNothingIsBuilt) {
+  ASSERT_TRUE(run.loadSceneJson(R"({"objects": [{"name": "Before"}]})", "before").ok());
+  const BadCase& c = GetParam();
+  auto r = run.loadSceneJson(c.json, "bad");
+  ASSERT_FALSE(r.ok());
+  EXPECT_NE(errors(r).find(c.message), std::string::npos) << errors(r);
+  EXPECT_EQ(eng.activeSceneName(), "before");
+  EXPECT_NE(run.find("Before"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, BadSceneFile,
+    ::testing::Values(
+        BadCase{"UnknownType", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+                "scene: [bad.json] /objects/0/components/0/type: unknown component type \"Nope\""},
+        BadCase{"UnknownField", R"({"objects": [{"name": "A", "components": [{"type": "SpyTarget", "cout": 1}]}]})",
+                "/objects/0/components/0/cout: unknown field \"cout\" of SpyTarget (fields: count, speed, label, other)"},
+        BadCase{"WrongValueType", R"({"objects": [{"name": "A", "components": [{"type": "SpyTarget", "count": "4"}]}]})",
+                "/objects/0/components/0/count: expected a whole number (32-bit), got the text \"4\""},
+        BadCase{"FloatForInt", R"({"objects": [{"name": "A", "components": [{"type": "SpyTarget", "count": 2.5}]}]})",
+                "expected a whole number (32-bit), got the number 2.5"},
+        BadCase{"MissingReference", R"({"objects": [{"name": "A", "components": [{"type": "SpyTarget", "other": "A/Nope"}]}]})",
+                "/objects/0/components/0/other: reference to missing object \"A/Nope\""},
+        BadCase{"ReferenceWithoutComponent",
+                R"({"objects": [{"name": "A", "components": [{"type": "Button", "onClick": [{"target": "A", "component": "SpyTarget", "op": "Ping"}]}]}]})",
+                "/objects/0/components/0/onClick/0: object \"A\" has no SpyTarget component"},
+        BadCase{"BindingToMissingOperation",
+                R"({"objects": [{"name": "A", "components": [{"type": "SpyTarget"}, {"type": "Button", "onClick": [{"target": "A", "component": "SpyTarget", "op": "Pong"}]}]}]})",
+                "/objects/0/components/1/onClick/0: SpyTarget has no operation \"Pong\""},
+        BadCase{"BindingArgumentCount",
+                R"({"objects": [{"name": "A", "components": [{"type": "SpyTarget"}, {"type": "Button", "onClick": [{"target": "A", "component": "SpyTarget", "op": "Add"}]}]}]})",
+                "SpyTarget.Add takes 1 argument(s), the binding gives 0"},
+        BadCase{"UnknownObjectKey", R"({"objects": [{"name": "A", "postion": [0, 0, 0]}]})",
+                "/objects/0/postion: unknown key \"postion\""},
+        BadCase{"MalformedJson", "{\"objects\": [\n  {\"name\": \"A\",}\n]}", "scene: [bad.json] line 2, column 16: malformed JSON: syntax error while parsing object key"},
+        BadCase{"NotAScene", R"([1, 2])", "expected an object with the list \"objects\""}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(SceneFile, IncludesBuildInPlaceAndACycleIsRefused) {
+  write("level.json", R"({"objects": [{"name": "Level1", "components": [{"type": "SpyTarget", "other": "Game/Hud"}]}]})");
+  write("game.json", R"({"objects": [{"name": "Game", "children": [{"include": "level.json"}, {"name": "Hud"}]}]})");
+  auto ok = loadFile("game.json");
+  ASSERT_TRUE(ok.ok()) << errors(ok);
+  EXPECT_EQ(run.find("Game")->child(0)->name(), "Level1");
+  EXPECT_EQ(run.get<SpyTarget>("Game/Level1")->other.get(), run.find("Game/Hud"));
+
+  write("a.json", R"({"objects": [{"include": "b.json"}]})");
+  write("b.json", R"({"objects": [{"name": "B", "children": [{"include": "a.json"}]}]})");
+  auto bad = loadFile("a.json");
+  ASSERT_FALSE(bad.ok());
+  EXPECT_NE(errors(bad).find("include cycle:"), std::string::npos) << errors(bad);
+  EXPECT_NE(errors(bad).find("b.json] /objects/0/children/0: include cycle"), std::string::npos) << errors(bad);
+}
+
+TEST_F(SceneFile, AnErrorInAnIncludedFileNamesThatFile) {
+  write("inner.json", R"({"objects": [{"name": "X", "components": [{"type": "SpyTarget", "speed": true}]}]})");
+  write("outer.json", R"({"objects": [{"include": "inner.json"}]})");
+  auto r = loadFile("outer.json");
+  ASSERT_FALSE(r.ok());
+  EXPECT_NE(errors(r).find("inner.json] /objects/0/components/0/speed: expected a number, got true"), std::string::npos)
+      << errors(r);
+}
+
+TEST_F(SceneFile, ButtonBindingsCallTheirOperationWithTheArgument) {
+  auto r = run.loadSceneJson(R"({"objects": [
+    {"name": "Target", "components": [{"type": "SpyTarget"}]},
+    {"name": "UI", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Add", "components": [{"type": "Button", "onClick": [
+        {"target": "Target", "component": "SpyTarget", "op": "Add", "arg": 5},
+        {"target": "Target", "component": "SpyTarget", "op": "Ping"}]}]}]}]})");
+  ASSERT_TRUE(r.ok()) << errors(r);
+  ASSERT_TRUE(run.press("UI/Add"));
+  EXPECT_EQ(journal(), (std::vector<std::string>{"Target.Add 5", "Target.Ping"}));
+  EXPECT_EQ(run.get<SpyTarget>("Target")->count, 6);
+}
+
+TEST_F(SceneFile, APersonCanPressOnlyAnActiveInteractableButtonOnAnEnabledCanvas) {
+  auto r = run.loadSceneJson(R"({"objects": [
+    {"name": "UI", "components": [{"type": "Canvas"}], "children": [
+      {"name": "B", "components": [{"type": "Button"}]}]}]})");
+  ASSERT_TRUE(r.ok()) << errors(r);
+  std::string why;
+  EXPECT_TRUE(run.canPress("UI/B"));
+  run.get<Button>("UI/B")->interactable = false;
+  EXPECT_FALSE(run.canPress("UI/B", &why));
+  EXPECT_EQ(why, "it is not interactable");
+  run.get<Button>("UI/B")->interactable = true;
+  run.get<Canvas>("UI")->setEnabled(false);
+  EXPECT_FALSE(run.canPress("UI/B", &why));
+  EXPECT_EQ(why, "its canvas UI is disabled");
+  run.get<Canvas>("UI")->setEnabled(true);
+  run.find("UI/B")->setActive(false);
+  EXPECT_FALSE(run.press("UI/B", &why));
+  EXPECT_EQ(why, "its object is inactive");
+}
+
+TEST_F(SceneFile, EnumsReadByNameOrValue) {
+  enum class Kind { Simple = 0, Dialogue = 3 };
+  // Registered enums are game types; this one checks the shared reader through a local type.
+  static EnumType<Kind> type("Kind", {{"Simple", 0}, {"Dialogue", 3}});
+  Kind k = Kind::Simple;
+  std::string err;
+  EXPECT_TRUE(type.parse(&k, "Dialogue", eng, err));
+  EXPECT_EQ(k, Kind::Dialogue);
+  EXPECT_TRUE(type.parse(&k, "0", eng, err));
+  EXPECT_EQ(k, Kind::Simple);
+  EXPECT_FALSE(type.parse(&k, "Dialog", eng, err));
+  EXPECT_EQ(type.show(&k), "Simple");
+}
+
+}  // namespace
+}  // namespace ls::test
