@@ -90,7 +90,7 @@ MathQuestionsResult createMathQuestions(const MathQuestionSettings& s, ls::Rando
   for (std::int64_t range : {static_cast<std::int64_t>(s.numbersRange),
                              s.numbersRange + lastLevel * static_cast<std::int64_t>(s.numbersRangeIncrease)})
     if (range > INT_MAX || range <= INT_MIN)
-      return {fmt::format("numbersRange {} with numbersRangeIncrease {} reaches {}, past the largest whole number",
+      return {fmt::format("numbersRange {} with numbersRangeIncrease {} reaches {}, outside the 32-bit whole numbers",
                           s.numbersRange, s.numbersRangeIncrease, range)};
 
   std::vector<Question> made(static_cast<std::size_t>(count));
@@ -107,7 +107,8 @@ MathQuestionsResult createMathQuestions(const MathQuestionSettings& s, ls::Rando
     const auto range = static_cast<int>(s.numbersRange + level * s.numbersRangeIncrease);
     // A range of 1 or 2 always draws 1.
     const std::int64_t a = random.rangeInclusive(1, range - 1);
-    const MathOperation op = available[static_cast<std::size_t>(random.rangeInclusive(0, static_cast<int>(available.size()) - 1))];
+    const int pick = random.rangeInclusive(0, static_cast<int>(available.size()) - 1);
+    const MathOperation op = available[static_cast<std::size_t>(pick)];
     const std::int64_t b = random.rangeInclusive(1, range - 1);
 
     q.answers.resize(static_cast<std::size_t>(s.answersPerQuestion));
