@@ -10,33 +10,43 @@
 
 #include <cmath>
 
-LS_ENUM(ls::AnimatorParameterType, {"Float", ls::AnimatorParameterType::Float}, {"Int", ls::AnimatorParameterType::Int},
+// Scene-file messages name these types without the namespace.
+using AnimatorParameterType = ls::AnimatorParameterType;
+using AnimatorConditionMode = ls::AnimatorConditionMode;
+using AnimatorParameter = ls::AnimatorParameter;
+using AnimatorCondition = ls::AnimatorCondition;
+using AnimatorTransition = ls::AnimatorTransition;
+using AnimatorStateSpec = ls::AnimatorStateSpec;
+using AnimatorLayer = ls::AnimatorLayer;
+using AnimatorController = ls::AnimatorController;
+
+LS_ENUM(AnimatorParameterType, {"Float", ls::AnimatorParameterType::Float}, {"Int", ls::AnimatorParameterType::Int},
         {"Bool", ls::AnimatorParameterType::Bool}, {"Trigger", ls::AnimatorParameterType::Trigger});
-LS_ENUM(ls::AnimatorConditionMode, {"If", ls::AnimatorConditionMode::If}, {"IfNot", ls::AnimatorConditionMode::IfNot},
+LS_ENUM(AnimatorConditionMode, {"If", ls::AnimatorConditionMode::If}, {"IfNot", ls::AnimatorConditionMode::IfNot},
         {"Greater", ls::AnimatorConditionMode::Greater}, {"Less", ls::AnimatorConditionMode::Less},
         {"Equals", ls::AnimatorConditionMode::Equals}, {"NotEqual", ls::AnimatorConditionMode::NotEqual});
-LS_RECORD(ls::AnimatorParameter, .field("name", &ls::AnimatorParameter::name)
+LS_RECORD(AnimatorParameter, .field("name", &ls::AnimatorParameter::name)
                                      .field("type", &ls::AnimatorParameter::type)
                                      .field("defaultFloat", &ls::AnimatorParameter::defaultFloat)
                                      .field("defaultInt", &ls::AnimatorParameter::defaultInt)
                                      .field("defaultBool", &ls::AnimatorParameter::defaultBool));
-LS_RECORD(ls::AnimatorCondition, .field("parameter", &ls::AnimatorCondition::parameter)
+LS_RECORD(AnimatorCondition, .field("parameter", &ls::AnimatorCondition::parameter)
                                      .field("mode", &ls::AnimatorCondition::mode)
                                      .field("threshold", &ls::AnimatorCondition::threshold));
-LS_RECORD(ls::AnimatorTransition, .field("from", &ls::AnimatorTransition::from)
+LS_RECORD(AnimatorTransition, .field("from", &ls::AnimatorTransition::from)
                                       .field("to", &ls::AnimatorTransition::to)
                                       .field("duration", &ls::AnimatorTransition::duration)
                                       .field("hasExitTime", &ls::AnimatorTransition::hasExitTime)
                                       .field("exitTime", &ls::AnimatorTransition::exitTime)
                                       .field("conditions", &ls::AnimatorTransition::conditions));
-LS_RECORD(ls::AnimatorStateSpec, .field("name", &ls::AnimatorStateSpec::name)
+LS_RECORD(AnimatorStateSpec, .field("name", &ls::AnimatorStateSpec::name)
                                      .field("length", &ls::AnimatorStateSpec::length)
                                      .field("loop", &ls::AnimatorStateSpec::loop));
-LS_RECORD(ls::AnimatorLayer, .field("name", &ls::AnimatorLayer::name)
+LS_RECORD(AnimatorLayer, .field("name", &ls::AnimatorLayer::name)
                                  .field("defaultState", &ls::AnimatorLayer::defaultState)
                                  .field("states", &ls::AnimatorLayer::states)
                                  .field("transitions", &ls::AnimatorLayer::transitions));
-LS_RECORD(ls::AnimatorController, .field("parameters", &ls::AnimatorController::parameters)
+LS_RECORD(AnimatorController, .field("parameters", &ls::AnimatorController::parameters)
                                       .field("layers", &ls::AnimatorController::layers));
 
 namespace ls {
@@ -162,7 +172,7 @@ class ControllerType final : public ValueType {
           bool fits = isBoolish(p->type) ? boolMode : p->type == AnimatorParameterType::Int ? !boolMode : !boolMode && !eqMode;
           if (!fits) {
             auto sm = r.at("mode");
-            r.error(std::string("a ") + typeName(p->type) + " parameter (\"" + p->name + "\") cannot be tested with " +
+            r.error("parameter \"" + p->name + "\" of type " + typeName(p->type) + " cannot be tested with " +
                     typeOf<AnimatorConditionMode>().show(&cond.mode) +
                     (isBoolish(p->type) ? "; use If or IfNot"
                      : p->type == AnimatorParameterType::Int ? "; use Greater, Less, Equals or NotEqual"
@@ -222,7 +232,7 @@ Animator::Param* Animator::param(const std::string& name, const char* call, Anim
     Param& p = params_[i];
     bool fits = p.type == wanted || (isBoolish(p.type) && isBoolish(wanted));
     if (!fits) {
-      warnOnce(name, std::string(call) + ": parameter \"" + name + "\" is a " + typeName(p.type) + ", not a " +
+      warnOnce(name, std::string(call) + ": parameter \"" + name + "\" is of type " + typeName(p.type) + ", not " +
                          typeName(wanted));
       return nullptr;
     }

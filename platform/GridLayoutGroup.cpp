@@ -7,7 +7,9 @@
 #include <cmath>
 #include <vector>
 
-LS_ENUM(ls::GridConstraint, {"Flexible", ls::GridConstraint::Flexible},
+// Scene-file messages name the type without the namespace.
+using GridConstraint = ls::GridConstraint;
+LS_ENUM(GridConstraint, {"Flexible", ls::GridConstraint::Flexible},
         {"FixedColumnCount", ls::GridConstraint::FixedColumnCount}, {"FixedRowCount", ls::GridConstraint::FixedRowCount});
 
 namespace ls {
