@@ -55,7 +55,7 @@ void Dropdown::setValueWithoutNotify(int index) {
 }
 
 void Dropdown::setValue(int index) {
-  int before = value_;
+  int before = value();
   setValueWithoutNotify(index);
   if (value_ == before) return;
   Ref<Dropdown> self(this);

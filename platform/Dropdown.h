@@ -33,7 +33,7 @@ class Dropdown final : public Component {
   void AddOption(const std::string& text);
 
   // selection
-  [[nodiscard]] int value() const { return value_; }
+  [[nodiscard]] int value() const { return clamped(value_); }
   void setValue(int index);          // Select an entry (clamped to the options); notifies on a change.
   void setValueWithoutNotify(int index);
   void RefreshShownValue();          // Show the selected option's text in the caption.

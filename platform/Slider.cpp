@@ -35,32 +35,41 @@ void Slider::onWake() {
 void Slider::setValueWithoutNotify(float v) { value_ = clamped(v); }
 
 void Slider::setValue(float v) {
-  float before = value_;
-  setValueWithoutNotify(v);
+  float before = value();
+  value_ = clamped(v);
+  notifyIfChanged(before);
+}
+
+void Slider::notifyIfChanged(float before) {
+  value_ = clamped(value_);
   if (value_ == before) return;
   Ref<Slider> self(this);
   invokeValueBindings(*this, onValueChanged, Value(value_));
   if (self) valueChanged.invoke(value_);
 }
 
+// A change of the range moves the value into it, and that is a change of the value.
 void Slider::setMinValue(float v) {
+  float before = value();
   min_ = v;
-  setValue(value_);
+  notifyIfChanged(before);
 }
 
 void Slider::setMaxValue(float v) {
+  float before = value();
   max_ = v;
-  setValue(value_);
+  notifyIfChanged(before);
 }
 
 void Slider::setWholeNumbers(bool on) {
+  float before = value();
   whole_ = on;
-  setValue(value_);
+  notifyIfChanged(before);
 }
 
 float Slider::normalizedValue() const {
   if (max_ == min_) return 0;
-  return (value_ - min_) / (max_ - min_);
+  return (value() - min_) / (max_ - min_);
 }
 
 void Slider::setNormalizedValue(float fraction) { setValue(min_ + (max_ - min_) * clamp01(fraction)); }

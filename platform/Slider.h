@@ -24,12 +24,12 @@ class Slider final : public Component {
   [[nodiscard]] float minValue() const { return min_; }
   [[nodiscard]] float maxValue() const { return max_; }
   [[nodiscard]] bool wholeNumbers() const { return whole_; }
-  void setMinValue(float v);   // Set the lower end; the value follows into the range.
-  void setMaxValue(float v);   // Set the upper end; the value follows into the range.
+  void setMinValue(float v);   // Set the lower end; the value follows into the range (and notifies).
+  void setMaxValue(float v);   // Set the upper end; the value follows into the range (and notifies).
   void setWholeNumbers(bool on);
 
   // value
-  [[nodiscard]] float value() const { return value_; }
+  [[nodiscard]] float value() const { return clamped(value_); }
   void setValue(float v);      // Set the value (clamped, rounded for whole numbers); notifies on a change.
   void setValueWithoutNotify(float v);
   [[nodiscard]] float normalizedValue() const;  // Get the value as a fraction of the range (0 for an empty range).
@@ -42,6 +42,7 @@ class Slider final : public Component {
 
  private:
   [[nodiscard]] float clamped(float v) const;
+  void notifyIfChanged(float before);
 
   float min_ = 0;
   float max_ = 1;

@@ -128,8 +128,10 @@ TEST_F(Widgets, SliderChangesRunTheSceneBindingsWithTheNewValueThenTheListeners)
   s->setValue(3.2f);  // rounds to 3: no change, no call
   s->setValueWithoutNotify(4);
   s->setValue(2);
-  EXPECT_EQ(journal(), (std::vector<std::string>{"Counter.Add 3", "Counter.Add 2"}));
-  EXPECT_EQ(heard, (std::vector<float>{3, 2}));
+  s->setMaxValue(1);  // the range pushes the value down: a change too
+  s->setMaxValue(4);  // the value stays
+  EXPECT_EQ(journal(), (std::vector<std::string>{"Counter.Add 3", "Counter.Add 2", "Counter.Add 1"}));
+  EXPECT_EQ(heard, (std::vector<float>{3, 2, 1}));
 }
 
 struct BadBinding {
