@@ -121,6 +121,11 @@ class Component : public Object {
   template <class T>
   [[nodiscard]] T* getComponent() const;
 
+  // Components of one size come from shared slabs, so the per-frame pass walks memory that lies
+  // together rather than scattered between objects.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+
  private:
   friend class Engine;
   friend class SceneReader;

@@ -187,7 +187,7 @@ void Engine::destroy(GameObject* object, float delay) {
     o->destroyPending_ = true;
     for (auto& c : o->components_) c->destroyPending_ = true;
   }
-  pendingObjectRemovals_.push_back(object);
+  pendingObjectRemovals_.emplace_back(object);
 }
 
 void Engine::collectDestroyed(GameObject* o, std::vector<GameObject*>& out) {
@@ -198,7 +198,7 @@ void Engine::collectDestroyed(GameObject* o, std::vector<GameObject*>& out) {
 void Engine::destroy(Component* component) {
   if (!component || component->destroyPending_) return;
   component->destroyPending_ = true;
-  pendingComponentRemovals_.push_back(component);
+  pendingComponentRemovals_.emplace_back(component);
 }
 
 // ---- look-ups ------------------------------------------------------------------------------
@@ -359,9 +359,13 @@ void Engine::runFrame(float dt) {
 
   // 5. updates in hierarchy order
   if (listsDirty_) rebuildLists();
+  // Until something changes during the pass, every listed component is started, enabled and
+  // active: the checks are needed only after a change.
+  const std::size_t n = updateList_.size();
   for (std::size_t i = 0; i < updateList_.size(); ++i) {
+    if (i + 32 < n) __builtin_prefetch(updateList_[i + 32]);
     Component* c = updateList_[i];
-    if (c->started_ && c->enabled_ && c->object_->activeInHierarchy_) c->onUpdate();
+    if (!listsDirty_ || (c->started_ && c->enabled_ && c->object_->activeInHierarchy_)) c->onUpdate();
   }
 
   // 6. scheduled calls and delayed destructions
@@ -434,6 +438,7 @@ RoutineHandle Engine::startRoutine(Component& owner, Routine routine, std::strin
   e->name = std::string(name);
   RoutineEntry* raw = e.get();
   routines_.push_back(std::move(e));
+  if (log_.tracing()) log_.trace("routine " + owner.object_->path() + "/" + owner.type().name + "." + raw->name + " starts");
   RoutineHandle handle{raw->id};
   resumeRoutine(*raw);
   return handle;
@@ -457,6 +462,9 @@ void Engine::resumeRoutine(RoutineEntry& e) {
     e.stopRequested = true;
   }
   if (e.h.done() || e.stopRequested) {
+    if (log_.tracing())
+      log_.trace("routine " + e.owner->object_->path() + "/" + e.owner->type().name + "." + e.name +
+                 (e.h.done() ? " ends" : " stopped"));
     e.h.destroy();
     e.h = {};
     e.finished = true;
@@ -626,11 +634,13 @@ void Engine::removePending() {
     runScheduledCalls(true);
     auto comps = std::move(pendingComponentRemovals_);
     pendingComponentRemovals_.clear();
-    for (Component* c : comps)
-      if (!c->object_->destroyPending_) removeComponentNow(c);
+    for (auto& c : comps)
+      if (c && !c->object_->destroyPending_) removeComponentNow(c.get());
     auto objs = std::move(pendingObjectRemovals_);
     pendingObjectRemovals_.clear();
-    for (GameObject* o : objs) removeObject(o);
+    // An object removed with an ancestor earlier in the pass reads empty here.
+    for (auto& o : objs)
+      if (o) removeObject(o.get());
   }
 }
 
@@ -650,22 +660,7 @@ void Engine::removeComponentNow(Component* c) {
   markHierarchyDirty();
 }
 
-void Engine::removeObject(GameObject* o) {
-  // The object may already be gone with an ancestor removed earlier in this pass.
-  bool present = false;
-  auto check = [&](auto& self, GameObject* g) -> bool {
-    if (g == o) return true;
-    for (auto& c : g->children_)
-      if (self(self, c.get())) return true;
-    return false;
-  };
-  for (auto& r : roots_)
-    if (check(check, r.get())) {
-      present = true;
-      break;
-    }
-  if (!present) return;
-
+void Engine::runRemovalHooks(GameObject* o) {
   std::vector<GameObject*> all;
   collectDestroyed(o, all);
   for (GameObject* g : all) g->destroyRemoved_ = true;
@@ -680,8 +675,16 @@ void Engine::removeObject(GameObject* o) {
       Component& c = *g->components_[i];
       if (c.woken_) c.onDestroy();
     }
+  // onDestroy may have started routines or scheduled calls; they leave too.
   for (GameObject* g : all)
-    for (auto& c : g->components_) stopRoutines(*c);
+    for (auto& c : g->components_) {
+      stopRoutines(*c);
+      cancelScheduled(*c, {});
+    }
+}
+
+void Engine::removeObject(GameObject* o) {
+  runRemovalHooks(o);
   std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& e) { return e->finished && !e->running; });
   std::erase_if(scheduled_, [](const ScheduledCall& c) { return c.cancelled; });
   std::erase_if(startQueue_, [](const Ref<Component>& r) { return !r || r->object_->destroyRemoved_; });
@@ -704,23 +707,32 @@ void Engine::loadScene(std::string name) {
 
 void Engine::unloadScene() {
   for (Service* s : serviceOrder_) s->onSceneUnloading();
-  std::vector<GameObject*> leaving;
+  std::vector<Ref<GameObject>> leaving;
   for (auto& r : roots_)
-    if (!r->keepOnLoad_) leaving.push_back(r.get());
-  for (GameObject* o : leaving) {
+    if (!r->keepOnLoad_) leaving.emplace_back(r.get());
+  for (auto& o : leaving) {
     std::vector<GameObject*> all;
-    collectDestroyed(o, all);
+    collectDestroyed(o.get(), all);
     for (GameObject* g : all) {
       g->destroyPending_ = true;
       for (auto& c : g->components_) c->destroyPending_ = true;
     }
   }
-  for (GameObject* o : leaving) removeObject(o);
+  for (auto& o : leaving)
+    if (o) runRemovalHooks(o.get());
+  std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& e) { return e->finished && !e->running; });
+  std::erase_if(scheduled_, [](const ScheduledCall& c) { return c.cancelled; });
+  std::erase_if(startQueue_, [](const Ref<Component>& r) { return !r || r->object_->destroyRemoved_; });
+  // The roots leave in one sweep; taking them out one by one would cost the square of their number.
+  std::vector<std::unique_ptr<GameObject>> gone;
+  for (auto& r : roots_)
+    if (r->destroyRemoved_) gone.push_back(std::move(r));
+  std::erase_if(roots_, [](const std::unique_ptr<GameObject>& r) { return !r; });
+  gone.clear();
   pendingObjectRemovals_.clear();
   pendingComponentRemovals_.clear();
-  delayedDestroys_.erase(std::remove_if(delayedDestroys_.begin(), delayedDestroys_.end(),
-                                        [](const DelayedDestroy& d) { return !d.object; }),
-                         delayedDestroys_.end());
+  std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.object; });
+  markHierarchyDirty();
 }
 
 LoadResult Engine::loadSceneNow(const std::string& nameOrFile) {

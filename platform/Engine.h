@@ -165,6 +165,7 @@ class Engine {
   void resumeRoutine(RoutineEntry& e);
   void removePending();
   void removeObject(GameObject* o);
+  void runRemovalHooks(GameObject* o);  // onDisable, onDestroy; stops routines and calls
   void removeComponentNow(Component* c);
   void unloadScene();
   void activateRoots(const std::vector<GameObject*>& roots);
@@ -197,8 +198,8 @@ class Engine {
   std::vector<ScheduledCall> scheduled_;
   uint64_t nextScheduleSeq_ = 0;
   std::vector<DelayedDestroy> delayedDestroys_;
-  std::vector<GameObject*> pendingObjectRemovals_;
-  std::vector<Component*> pendingComponentRemovals_;
+  std::vector<Ref<GameObject>> pendingObjectRemovals_;
+  std::vector<Ref<Component>> pendingComponentRemovals_;
 
   std::optional<std::string> requestedScene_;
   std::optional<std::string> requestedSceneText_;  // a background load's text, read already

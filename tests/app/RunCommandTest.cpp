@@ -1,0 +1,88 @@
+// `lifesim run` as a user meets it: its report lines and its exit codes.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct Result {
+  int exitCode;
+  std::string out;
+};
+
+Result runLifesim(const std::string& args) {
+  std::string cmd = std::string(LIFESIM_BINARY) + " " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  std::array<char, 4096> buf;
+  while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+  int status = pclose(p);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+class RunCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() / ("lifesim-run-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "panel.json") << R"({"objects": [{"name": "UI", "components": [{"type": "Canvas"}],
+      "children": [{"name": "Label", "components": [{"type": "Text", "text": "ready"}]},
+                   {"name": "Off", "active": false, "components": [{"type": "Button"}]}]}]})";
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::string script(const std::string& name, const std::string& text) {
+    std::ofstream(dir / name) << text;
+    return (dir / name).string();
+  }
+  std::filesystem::path dir;
+};
+
+TEST_F(RunCommand, AllChecksPassExitsZeroAndCountsChecks) {
+  auto s = script("ok.scn", "scene panel.json\nexpect text UI/Label \"ready\"\nframes 1\nexpect active UI/Off false\n");
+  Result r = runLifesim("run " + s);
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("2 passed, 0 failed"), std::string::npos) << r.out;
+}
+
+TEST_F(RunCommand, AFailedCheckNamesTheScriptLineAndWhatWasSeen) {
+  auto s = script("fail.scn", "scene panel.json\n# a comment\nexpect text UI/Label \"steady\"\nexpect active UI/Off false\n");
+  Result r = runLifesim("run " + s);
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  EXPECT_NE(r.out.find("fail.scn:3: expect text UI/Label steady: saw \"ready\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("1 passed, 1 failed"), std::string::npos) << r.out;
+}
+
+TEST_F(RunCommand, ACommandThatCannotBeCarriedOutStopsTheScriptWithExitTwo) {
+  auto s1 = script("press.scn", "scene panel.json\npress UI/Off\nexpect active UI/Off true\n");
+  auto s2 = script("next.scn", "scene panel.json\nexpect text UI/Label \"ready\"\n");
+  Result r = runLifesim("run " + s1 + " " + s2);
+  EXPECT_EQ(r.exitCode, 2) << r.out;
+  EXPECT_NE(r.out.find("press.scn:2: error: a person could not press \"UI/Off\": its object is inactive"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("1 passed, 0 failed"), std::string::npos) << r.out;  // the second script still ran
+}
+
+TEST_F(RunCommand, AnUnreadableScriptOrUnknownCommandExitsTwo) {
+  EXPECT_EQ(runLifesim("run " + (dir / "missing.scn").string()).exitCode, 2);
+  auto s = script("typo.scn", "scene panel.json\nexpekt active UI/Off false\n");
+  Result r = runLifesim("run " + s);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.out.find("typo.scn:2: error: unknown command \"expekt\""), std::string::npos) << r.out;
+}
+
+TEST_F(RunCommand, EachScriptGetsAFreshDataDirectoryUnlessOneIsGiven) {
+  auto write = script("write.scn", "prefs set openlevel int 4\nexpect pref openlevel 4\n");
+  auto read = script("read.scn", "expect pref openlevel absent\n");
+  EXPECT_EQ(runLifesim("run " + write + " " + read).exitCode, 0);
+  auto data = (dir / "data").string();
+  EXPECT_EQ(runLifesim("run --data-dir " + data + " " + write).exitCode, 0);
+  auto readBack = script("readback.scn", "expect pref openlevel 4\n");
+  EXPECT_EQ(runLifesim("run --data-dir " + data + " " + readBack).exitCode, 0);
+}
+
+}  // namespace
