@@ -69,7 +69,6 @@ class Animation final : public Component {
   void syncStates() const;  // take in clips added to the public fields since the last call
   [[nodiscard]] AnimationState* find(const std::string& name) const;
   bool start(const std::string& name, const char* call);
-  bool playDefault() { return Play(); }
   bool playNamed(const std::string& name) { return Play(name); }
   void stopAll() { Stop(); }
 
