@@ -36,7 +36,10 @@ Runner::Runner(RunnerOptions options) {
   cfg.seed = options.seed;
   cfg.frameTime = options.frameTime;
   engine_ = std::make_unique<Engine>(cfg);
-  if (options.verbose) engine_->log().setSink([](const LogLine& l) { std::cout << Log::format(l) << "\n"; });
+  if (options.verbose) {
+    engine_->log().setSink([](const LogLine& l) { std::cout << Log::format(l) << "\n"; });
+    engine_->log().setTracing(true);
+  }
 }
 
 Runner::~Runner() {

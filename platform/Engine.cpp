@@ -438,6 +438,7 @@ RoutineHandle Engine::startRoutine(Component& owner, Routine routine, std::strin
   e->name = std::string(name);
   RoutineEntry* raw = e.get();
   routines_.push_back(std::move(e));
+  if (log_.tracing()) log_.trace("routine " + owner.object_->path() + "/" + owner.type().name + "." + raw->name + " starts");
   RoutineHandle handle{raw->id};
   resumeRoutine(*raw);
   return handle;
@@ -461,6 +462,9 @@ void Engine::resumeRoutine(RoutineEntry& e) {
     e.stopRequested = true;
   }
   if (e.h.done() || e.stopRequested) {
+    if (log_.tracing())
+      log_.trace("routine " + e.owner->object_->path() + "/" + e.owner->type().name + "." + e.name +
+                 (e.h.done() ? " ends" : " stopped"));
     e.h.destroy();
     e.h = {};
     e.finished = true;

@@ -44,12 +44,21 @@ class Log {
   // Set a function that sees each line as it is written (nullptr: none).
   void setSink(std::function<void(const LogLine&)> sink) { sink_ = std::move(sink); }
 
+  // tracing: what the engine does (routines started and ended), for the sink only; never kept,
+  // so checks of the log do not see it
+  void setTracing(bool on) { tracing_ = on; }
+  [[nodiscard]] bool tracing() const { return tracing_ && sink_; }
+  void trace(std::string_view text) {
+    if (tracing()) sink_({LogLevel::Info, "trace: " + std::string(text)});
+  }
+
   // Format a line for a terminal: "info: ...", "warning: ...", "error: ...".
   [[nodiscard]] static std::string format(const LogLine& line);
 
  private:
   std::vector<LogLine> lines_;
   std::function<void(const LogLine&)> sink_;
+  bool tracing_ = false;
 };
 
 }  // namespace ls
