@@ -25,3 +25,6 @@ class AudioManager : public ls::Component {
 
   void PlaySound(ls::AudioClipRef ac);  // Play a clip once; a missing clip is silent.
 };
+
+// One of the clips, as the managers name the effect they play (&AudioManager::Click).
+using AudioClipField = ls::AudioClipRef AudioManager::*;

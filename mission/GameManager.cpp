@@ -90,7 +90,7 @@ void GameManager::adRequest(std::initializer_list<int> rewarded, int interstitia
   ads.showInterstitial(interstitial);
 }
 
-void GameManager::playSound(ls::AudioClipRef ::AudioManager::*clip) {
+void GameManager::playSound(AudioClipField clip) {
   if (AudioManager) AudioManager->PlaySound((*AudioManager).*clip);
 }
 

@@ -4,12 +4,12 @@
 // sequences, retry, home, next level, the rewarded-video level skip and rate-us, and places the
 // game scene's ad requests. It sits on the game scene's manager object (tagged "GameManager").
 
+#include "mission/AudioManager.h"
 #include "platform/Assets.h"
 #include "platform/Component.h"
 
 #include <initializer_list>
 
-class AudioManager;
 class HUD_PopupManager;
 class LevelManager;
 
@@ -56,7 +56,7 @@ class GameManager : public ls::Component {
  private:
   // Show the first available rewarded video of `rewarded`, else the interstitial `interstitial`.
   void adRequest(std::initializer_list<int> rewarded, int interstitial);
-  void playSound(ls::AudioClipRef ::AudioManager::*clip);
+  void playSound(AudioClipField clip);
   void setCarDrag(float drag);
   [[nodiscard]] int levelNumber() const;
   ls::Routine LevelComplete();

@@ -70,11 +70,9 @@ PlayerState playerState(const ls::GameObject& manager) {
 void HUD_PopupManager::onStart() {
   Instance = this;
   onHideHUD();
+  // A fader carried over from an earlier scene is taken over; a second one is never made.
   fader = ls::ScreenFader::findOrCreate(engine(), faderPrefab.get());
-  if (fader)
-    fader->FadeOut(1);
-  else
-    log().errorf("hud: [{}] no screen fader in the scene and no faderPrefab to make one", gameObject().path());
+  fader->FadeOut(1);
 }
 
 void HUD_PopupManager::onDestroy() {
@@ -85,7 +83,7 @@ void HUD_PopupManager::setObjectiveList(std::vector<std::string> l, int Val) {
   if (!ObjectiveList) return;
   ObjectiveList->ClearOptions();
   ObjectiveList->AddOptions(l);
-  ObjectiveList->value = Val;
+  ObjectiveList->setValue(Val);
 }
 
 void HUD_PopupManager::onHideHUD() {

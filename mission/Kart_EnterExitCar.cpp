@@ -47,7 +47,8 @@ void followOnMinimap(HUD_PopupManager* hud, ls::GameObject* rig) {
   ls::GameObject* minimap = hud ? hud->Minimap.get() : nullptr;
   auto* nav = minimap ? minimap->getComponent<ls::NavigationHUD>() : nullptr;
   if (!nav || !rig) return;
-  nav->playerCamera = rig->getComponentInChildren<ls::Camera>();
+  auto* camera = rig->getComponentInChildren<ls::Camera>();
+  nav->playerCamera = camera ? &camera->gameObject() : nullptr;
   nav->playerTransform = rig;
 }
 
@@ -130,7 +131,7 @@ void Kart_EnterExitCar::GetIn() {
   HUD_PopupManager* hud = hudOf(gameManager);
   auto* camera = carCamera ? carCamera->getComponent<ls::VehicleCamera>() : nullptr;
   isPlayerIn = true;
-  if (camera) camera->target = carController;
+  if (camera) camera->setTarget(carController.get());
   if (carCamera) carCamera->setActive(true);
   if (lm) lm->SetPlayerState(PlayerState::onRide);
   if (camera) {
@@ -138,7 +139,7 @@ void Kart_EnterExitCar::GetIn() {
     camera->ChangeCamera();
   }
   if (ls::GameObject* first = gameObject().child(0)) first->setActive(false);
-  if (camera) camera->target = carController;
+  if (camera) camera->setTarget(carController.get());
   if (player) {
     player->setParent(&gameObject());
     player->setLocalPosition(ls::Vec3::zero());
@@ -152,7 +153,7 @@ void Kart_EnterExitCar::GetIn() {
   if (lm) lm->TaskCompleted(sitInObjectiveName);
   if (dashboard) {
     dashboard->setActive(true);
-    if (auto* display = dashboard->getComponent<ls::Dashboard>()) display->SetVehicle(carController.get());
+    if (auto* display = dashboard->getComponent<ls::Dashboard>()) display->SetVehicle(carController);
   }
   if (carController && !carController->engineRunning) carController->sendMessage("StartEngine");
   engine().screen().setCursorLock(ls::CursorLockMode::None);

@@ -68,7 +68,7 @@ void Kart_EnterExitPlayer::onUpdate() {
   ls::GameObject& me = gameObject();
   float h = playerType == PlayerType::TPS ? rayHeight : 0;
   auto hit = engine().service<ls::Physics>().raycast(me.position() + ls::Vec3::up() * h, me.forward(), maxRayDistance);
-  ls::GameObject* hitObject = hit ? &hit->collider->gameObject() : nullptr;
+  ls::GameObject* hitObject = hit ? &hit->gameObject() : nullptr;
   auto* car = hitObject ? hitObject->getComponentInParent<Kart_EnterExitCar>() : nullptr;
   if (car) {
     if (SitInCar && !SitInCar->gameObject().activeSelf() && !car->isPlayerIn) SitInCar->gameObject().setActive(true);
@@ -108,7 +108,7 @@ ls::Routine Kart_EnterExitPlayer::SitCar(ls::Ref<ls::GameObject> car) {
   if (SitInCar) SitInCar->gameObject().setActive(false);
 }
 
-void Kart_EnterExitPlayer::startSitIn(ls::GameObject* Mycar) {
+void Kart_EnterExitPlayer::startSitIn(ls::Ref<ls::GameObject> Mycar) {
   findGameManager();
-  sendAct(Mycar, rootOfPlayer ? rootOfPlayer.get() : gameObject().root());
+  sendAct(Mycar.get(), rootOfPlayer ? rootOfPlayer.get() : gameObject().root());
 }

@@ -37,7 +37,7 @@ class Kart_EnterExitPlayer : public ls::Component {
 
   // getting in
   void Sitin();                           // Seat the player in the vehicle in front (the sit-in button).
-  void startSitIn(ls::GameObject* Mycar);  // Seat the player in Mycar at once, without a fade.
+  void startSitIn(ls::Ref<ls::GameObject> Mycar);  // Seat the player in Mycar at once, without a fade.
 
  private:
   ls::Routine SitCar(ls::Ref<ls::GameObject> car);

@@ -166,7 +166,7 @@ void LevelManager::SetPlayerStartState() {
     }
     // The vehicle sets the player state itself once the player is seated.
     if (auto* seat = Player ? Player->getComponent<Kart_EnterExitPlayer>() : nullptr)
-      seat->startSitIn(Playervehicle.get());
+      seat->startSitIn(Playervehicle);
     else
       log().errorf("level: [{}] the level starts in the vehicle but Player has no Kart_EnterExitPlayer", gameObject().path());
     return;
@@ -178,7 +178,8 @@ void LevelManager::SetPlayerStartState() {
   PlayerCurrentState = PlayerStartState;
   ls::GameObject* minimap = hudPopupManager->Minimap.get();
   if (auto* nav = minimap ? minimap->getComponent<ls::NavigationHUD>() : nullptr; nav && PlayerCamera) {
-    nav->playerCamera = PlayerCamera->getComponentInChildren<ls::Camera>();
+    auto* camera = PlayerCamera->getComponentInChildren<ls::Camera>();
+    nav->playerCamera = camera ? &camera->gameObject() : nullptr;
     nav->playerTransform = PlayerCamera.get();
   }
 }
@@ -229,7 +230,7 @@ void LevelManager::TaskCompleted(std::string TaskName) {
   }
   GetObjective();
   if (hudPopupManager && hudPopupManager->ObjectiveList)
-    hudPopupManager->ObjectiveList->value = hudPopupManager->ObjectiveList->value + 1;
+    hudPopupManager->ObjectiveList->setValue(hudPopupManager->ObjectiveList->value() + 1);
   playSound(&::AudioManager::TaskSound);
 }
 
@@ -248,7 +249,7 @@ void LevelManager::ResumeCheckPoint() {}
 
 void LevelManager::SetPlayerState(PlayerState ps) { PlayerCurrentState = ps; }
 
-void LevelManager::playSound(ls::AudioClipRef ::AudioManager::*clip) {
+void LevelManager::playSound(AudioClipField clip) {
   if (AudioManager) AudioManager->PlaySound((*AudioManager).*clip);
 }
 

@@ -5,6 +5,7 @@
 // keeps the current objective and its countdown, takes task completions by name and moves on,
 // and hands success (last objective done) or failure (countdown at zero) to the game flow.
 
+#include "mission/AudioManager.h"
 #include "platform/Assets.h"
 #include "platform/Component.h"
 #include "platform/Reflection.h"
@@ -17,7 +18,6 @@
 namespace ls {
 class Animator;
 }
-class AudioManager;
 class CutSceneManager;
 class DialogueManager;
 class GameManager;
@@ -99,7 +99,7 @@ class LevelManager : public ls::Component {
   void GetObjective();
   void ResetTimer();
   void openLevel();  // starts StartLevel once per level
-  void playSound(ls::AudioClipRef ::AudioManager::*clip);
+  void playSound(AudioClipField clip);
   [[nodiscard]] bool checkReferences();
 
   int LevelNumber = 0;
