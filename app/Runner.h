@@ -15,8 +15,8 @@ namespace ls {
 class Button;
 
 struct RunnerOptions {
-  std::filesystem::path contentDir;                 // empty: the project's content/
-  std::optional<std::filesystem::path> dataDir;     // empty: a fresh temporary folder, removed after
+  std::filesystem::path contentDir{};               // empty: the project's content/
+  std::optional<std::filesystem::path> dataDir{};   // empty: a fresh temporary folder, removed after
   float frameTime = 1.0f / 60.0f;
   uint64_t seed = 1;
   bool verbose = false;                             // echo the game's log as it comes
