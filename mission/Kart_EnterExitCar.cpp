@@ -42,12 +42,13 @@ void enable(const ls::Ref<ls::Canvas>& canvas, bool on) {
   if (canvas) canvas->setEnabled(on);
 }
 
-// Point the minimap at a camera rig: its first camera (on it or below) and its transform.
+// Point the minimap at a camera rig: its first camera (on it or below) and its transform. The
+// walking rig is still off when the player starts getting out, so inactive cameras count.
 void followOnMinimap(HUD_PopupManager* hud, ls::GameObject* rig) {
   ls::GameObject* minimap = hud ? hud->Minimap.get() : nullptr;
   auto* nav = minimap ? minimap->getComponent<ls::NavigationHUD>() : nullptr;
   if (!nav || !rig) return;
-  auto* camera = rig->getComponentInChildren<ls::Camera>();
+  auto* camera = rig->getComponentInChildren<ls::Camera>(true);
   nav->playerCamera = camera ? &camera->gameObject() : nullptr;
   nav->playerTransform = rig;
 }

@@ -178,7 +178,7 @@ void LevelManager::SetPlayerStartState() {
   PlayerCurrentState = PlayerStartState;
   ls::GameObject* minimap = hudPopupManager->Minimap.get();
   if (auto* nav = minimap ? minimap->getComponent<ls::NavigationHUD>() : nullptr; nav && PlayerCamera) {
-    auto* camera = PlayerCamera->getComponentInChildren<ls::Camera>();
+    auto* camera = PlayerCamera->getComponentInChildren<ls::Camera>(true);
     nav->playerCamera = camera ? &camera->gameObject() : nullptr;
     nav->playerTransform = PlayerCamera.get();
   }
