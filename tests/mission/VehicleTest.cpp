@@ -3,6 +3,7 @@
 // keyboard's get-out path.
 #include "mission/Kart_EnterExitCar.h"
 #include "mission/Kart_EnterExitPlayer.h"
+#include "platform/CarController.h"
 #include "platform/Collider.h"
 #include "platform/Rigidbody.h"
 #include "platform/VehicleSettings.h"
@@ -80,7 +81,10 @@ TEST_F(Vehicle, SecondActWhileSeatedIsIgnored) {
 
 TEST_F(Vehicle, GettingOutPutsThePlayerUprightBesideTheCarFacingItsHeading) {
   load();
+  auto* controller = car().gameObject().getComponent<ls::CarController>();
+  controller->engineRunning = false;
   seat();
+  EXPECT_TRUE(controller->engineRunning);  // started on getting in
   run.seconds(1.1);
   ls::GameObject& carObject = car().gameObject();
   carObject.getComponent<ls::Rigidbody>()->isKinematic = true;  // stays where it is parked
