@@ -351,6 +351,8 @@ std::string runBuiltin(ScenarioContext& ctx, const Args& a, bool& known) {
       }
       return {};
     }
+    // Checks added by other files register as "expect WHAT".
+    if (auto it = extraCommands().find("expect " + what); it != extraCommands().end()) return it->second(ctx, a);
     return "unknown check " + quote(what);
   }
   known = false;

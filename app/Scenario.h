@@ -42,7 +42,8 @@ class ScenarioContext {
 // A command: returns an empty string when carried out, else what stopped it.
 using ScenarioCommand = std::function<std::string(ScenarioContext&, const std::vector<std::string>& args)>;
 
-// Commands added by other files (the ad service's "ads" command, ...).
+// Commands added by other files (the ad service's "ads" command, ...). A check registers as
+// "expect WHAT" and receives the whole line ("expect", "WHAT", arguments...).
 struct ScenarioCommandRegistration {
   ScenarioCommandRegistration(std::string name, ScenarioCommand command);
 };

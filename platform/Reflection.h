@@ -125,6 +125,7 @@ class Registry {
  private:
   std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
   std::unordered_map<std::type_index, TypeInfo*> byType_;
+  std::vector<std::unique_ptr<TypeInfo>> shadowed_;
 };
 
 // Convert a by-name argument to a parameter type; false with `error` set when it does not fit.
@@ -315,7 +316,7 @@ class EnumType final : public EnumTypeBase {
   struct ls::TypeOf<Enum> {                                                                                 \
     static const ::ls::ValueType& get() {                                                                   \
       using E_ = Enum;                                                                                      \
-      static ::ls::EnumType<Enum> t(#Enum, [] {                                                             \
+      static ::ls::EnumType<Enum> t(::ls::detail::stripNamespace(#Enum), [] {                                                             \
         std::vector<std::pair<std::string, int>> v;                                                         \
         for (auto& [n, e] : std::initializer_list<std::pair<const char*, E_>>{__VA_ARGS__})                 \
           v.emplace_back(n, static_cast<int>(e));                                                           \
@@ -355,7 +356,8 @@ class RecordType final : public RecordTypeBase {
   template <>                                                                               \
   struct ls::TypeOf<Type> {                                                                 \
     static const ::ls::ValueType& get() {                                                   \
-      static ::ls::RecordType<Type> t(#Type, [](::ls::RecordBuilder<Type>& r) { r __VA_ARGS__; }); \
+      static ::ls::RecordType<Type> t(::ls::detail::stripNamespace(#Type),                  \
+                                      [](::ls::RecordBuilder<Type>& r) { r __VA_ARGS__; }); \
       return t;                                                                             \
     }                                                                                       \
   }

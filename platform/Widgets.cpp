@@ -2,6 +2,7 @@
 #include "platform/Button.h"
 #include "platform/Canvas.h"
 #include "platform/Engine.h"
+#include "platform/Interaction.h"
 #include "platform/Reflection.h"
 #include "platform/SceneReader.h"
 #include "platform/TextWidget.h"
@@ -80,18 +81,7 @@ void Button::reflect(TypeBuilder<Button>& t) {
 }
 LS_REGISTER_COMPONENT(Button);
 
-bool Button::canBePressed(std::string* why) const {
-  auto say = [&](std::string s) {
-    if (why) *why = std::move(s);
-    return false;
-  };
-  if (!gameObject().activeInHierarchy()) return say("its object is inactive");
-  if (!enabled()) return say("the button is disabled");
-  if (!interactable) return say("it is not interactable");
-  Canvas* canvas = canvasOf(gameObject());
-  if (canvas && !canvas->enabled()) return say("its canvas " + canvas->gameObject().path() + " is disabled");
-  return true;
-}
+bool Button::canBePressed(std::string* why) const { return canBeUsedByPerson(*this, interactable, why); }
 
 void Button::click() {
   Ref<Button> self(this);

@@ -1,0 +1,12 @@
+#include "platform/SpriteRenderer.h"
+
+#include "platform/Reflection.h"
+
+namespace ls {
+
+void SpriteRenderer::reflect(TypeBuilder<SpriteRenderer>& t) {
+  t.field("sprite", &SpriteRenderer::sprite).field("color", &SpriteRenderer::color);
+}
+LS_REGISTER_COMPONENT(SpriteRenderer);
+
+}  // namespace ls

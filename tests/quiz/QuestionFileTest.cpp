@@ -1,0 +1,357 @@
+// The question file: reading every element, the failures that keep the list, the warnings, and
+// the writer's exact form with escaping.
+#include "quiz/QuestionFile.h"
+
+#include "platform/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+using Puzzlebox::QuestionAssets;
+using Puzzlebox::QuestionFileOptions;
+using Puzzlebox::readQuestionFile;
+using Puzzlebox::writeQuestionFile;
+using Puzzlebox::Types::Answer;
+using Puzzlebox::Types::Question;
+
+// Pictures and sounds that exist, by resource path; the rest are missing.
+struct FakeAssets {
+  std::map<std::string, ls::SpriteRef> sprites;
+  std::map<std::string, ls::AudioClipRef> clips;
+  QuestionAssets assets;
+
+  FakeAssets() {
+    for (const char* p : {"Images/cat", "Images/a&b's", "Images/animals/dog"}) {
+      std::string path = p;
+      sprites[path] = std::make_shared<ls::Sprite>(ls::Sprite{path.substr(path.rfind('/') + 1), path, 8, 8});
+    }
+    for (const char* p : {"Sounds/bell", "Sounds/\"moo\" <1>"}) {
+      std::string path = p;
+      clips[path] = std::make_shared<ls::AudioClip>(ls::AudioClip{path.substr(path.find('/') + 1), path, 1});
+    }
+    assets.sprite = [this](const std::string& p) {
+      auto it = sprites.find(p);
+      return it == sprites.end() ? nullptr : it->second;
+    };
+    assets.clip = [this](const std::string& p) {
+      auto it = clips.find(p);
+      return it == clips.end() ? nullptr : it->second;
+    };
+  }
+};
+
+std::string wrap(const std::string& records) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<data-set>\n" + records + "</data-set>\n";
+}
+
+std::vector<Question> load(const std::string& text, const QuestionFileOptions& options = {}) {
+  std::vector<Question> list;
+  auto r = readQuestionFile(text, false, list, options);
+  EXPECT_TRUE(r.ok()) << r.error;
+  return list;
+}
+
+TEST(QuestionFileRead, ReadsEveryElementAndAttribute) {
+  FakeAssets fake;
+  const std::string text = wrap(R"(
+  <record>
+    <Question>Which animal is <b>this</b>?</Question>
+    <Followup>It is a <![CDATA[<cat>]]> &amp; it purrs.</Followup>
+    <Image>cat</Image>
+    <Sound>bell</Sound>
+    <Unknown>ignored</Unknown>
+    <Answers>
+      <Answer correct="true" image="cat" sound="bell">A cat</Answer>
+      <Answer correct="false" image="nothing" sound="none">A dog</Answer>
+      <Answer>A cow</Answer>
+      <Answer correct=" TRUE ">A <i>big</i> cat</Answer>
+    </Answers>
+    <Bonus> 7 </Bonus>
+    <Time>-3</Time>
+  </record>
+  <group><deeper>
+    <record><Answers><Answer correct="False">x</Answer></Answers><Bonus>+200</Bonus></record>
+  </deeper></group>
+)");
+  auto list = load(text, {&fake.assets, nullptr, std::nullopt});
+  ASSERT_EQ(list.size(), 2u);
+
+  const Question& q = list[0];
+  EXPECT_EQ(q.question, "Which animal is this?");
+  EXPECT_EQ(q.followup, "It is a <cat> & it purrs.");
+  EXPECT_EQ(q.image, fake.sprites["Images/cat"]);
+  EXPECT_EQ(q.sound, fake.clips["Sounds/bell"]);
+  EXPECT_EQ(q.bonus, 7.0f);
+  EXPECT_EQ(q.time, -3.0f);
+  ASSERT_EQ(q.answers.size(), 4u);
+  EXPECT_EQ(q.answers[0].answer, "A cat");
+  EXPECT_TRUE(q.answers[0].isCorrect);
+  EXPECT_EQ(q.answers[0].image, fake.sprites["Images/cat"]);
+  EXPECT_EQ(q.answers[0].sound, fake.clips["Sounds/bell"]);
+  EXPECT_FALSE(q.answers[1].isCorrect);
+  EXPECT_EQ(q.answers[1].image, nullptr) << "a name with no resource leaves the picture empty";
+  EXPECT_EQ(q.answers[1].sound, nullptr);
+  EXPECT_FALSE(q.answers[2].isCorrect) << "no \"correct\" attribute: a wrong answer";
+  EXPECT_EQ(q.answers[3].answer, "A big cat");
+  EXPECT_TRUE(q.answers[3].isCorrect);
+
+  // A record found deep in the document, without a Question: empty text.
+  EXPECT_EQ(list[1].question, "");
+  EXPECT_EQ(list[1].bonus, 200.0f);
+  ASSERT_EQ(list[1].answers.size(), 1u);
+  EXPECT_FALSE(list[1].answers[0].isCorrect);
+}
+
+TEST(QuestionFileRead, EveryChildOfAnswersIsASlot) {
+  auto list = load(wrap(R"(<record><Answers>
+      <Answer correct="true">one</Answer>
+      <!-- a note for the author -->
+      <Answer>two</Answer>
+      <?author-tool keep?>
+      stray text
+      <Answer>three</Answer>
+    </Answers></record>)"));
+  ASSERT_EQ(list.size(), 1u);
+  const auto& a = list[0].answers;
+  ASSERT_EQ(a.size(), 6u);
+  EXPECT_EQ(a[0].answer, "one");
+  EXPECT_EQ(a[1].answer, "");  // the comment's slot
+  EXPECT_FALSE(a[1].isCorrect);
+  EXPECT_EQ(a[2].answer, "two");
+  EXPECT_EQ(a[3].answer, "");  // the processing instruction's
+  EXPECT_EQ(a[4].answer, "");  // the stray text's
+  EXPECT_EQ(a[5].answer, "three");
+}
+
+TEST(QuestionFileRead, AppendKeepsTheCurrentQuestionsFirst) {
+  const std::string text = wrap("<record><Question>A</Question></record><record><Question>B</Question></record>");
+  std::vector<Question> list(1);
+  list[0].question = "kept";
+
+  auto r = readQuestionFile(text, true, list);
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.records, 2u);
+  r = readQuestionFile(text, true, list);
+  ASSERT_TRUE(r.ok()) << r.error;
+  std::vector<std::string> got;
+  for (auto& q : list) got.push_back(q.question);
+  EXPECT_EQ(got, (std::vector<std::string>{"kept", "A", "B", "A", "B"}));
+
+  // Without append the list is replaced, also by an empty one.
+  r = readQuestionFile(wrap(""), false, list);
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_TRUE(list.empty());
+}
+
+// Each bad file leaves the list as it was and says what was wrong and where.
+TEST(QuestionFileRead, FaultsKeepTheListAndSayWhere) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int line, column;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {"mismatched tag", "<data-set>\n  <record>\n    <Question>Q</Answer>\n", 3, 18, "malformed XML"},
+      {"empty text", "", 1, 1, "malformed XML"},
+      {"text outside any element", "just words", 1, 11, "malformed XML"},
+      {"decimal bonus", wrap("<record>\n<Question>Two and a half</Question>\n<Bonus>2.5</Bonus></record>"), 5, 1,
+       "record 1 (\"Two and a half\"), element \"Bonus\": expected a whole number, got \"2.5\""},
+      {"word as time", wrap("<record><Time>ten</Time></record>\n<record><Time>x</Time></record>"), 3, 9,
+       "record 1, element \"Time\": expected a whole number, got \"ten\""},
+      {"empty bonus", wrap("<record><Question>Q</Question></record><record><Bonus/><Question>R</Question></record>"),
+       3, 48, "record 2 (\"R\"), element \"Bonus\": expected a whole number, got \"\""},
+      {"bonus past the float range", wrap("<record><Bonus>1" + std::string(40, '0') + "</Bonus></record>"), 3, 9,
+       "expected a whole number, got \"100000000"},
+      {"exponent", wrap("<record><Time>1e3</Time></record>"), 3, 9, "got \"1e3\""},
+      {"sign only", wrap("<record><Time> - </Time></record>"), 3, 9, "got \" - \""},
+      {"correct is yes", wrap("<record><Answers><Answer correct=\"true\">a</Answer><Answer correct=\"yes\">b</Answer>"
+                              "</Answers></record>"),
+       3, 51, "record 1, answer 2, attribute \"correct\": expected \"true\" or \"false\", got \"yes\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Question> list(2);
+    list[1].question = "before";
+    ls::Log log;
+    auto r = readQuestionFile(c.text, false, list, {nullptr, &log, 4});
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.error.find(c.says), std::string::npos) << r.error;
+    EXPECT_EQ(r.line, c.line) << r.error;
+    EXPECT_EQ(r.column, c.column) << r.error;
+    if (c.line > 0) {
+      EXPECT_EQ(r.error.rfind("line " + std::to_string(c.line) + ", column ", 0), 0u) << r.error;
+    }
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1].question, "before");
+    EXPECT_TRUE(log.lines().empty());
+  }
+}
+
+TEST(QuestionFileRead, ColumnsCountCharactersNotBytes) {
+  std::vector<Question> list;
+  auto r = readQuestionFile("<data-set>\n<record><Question>Ça va ÷</Question><Bonus>½</Bonus></record></data-set>",
+                            false, list);
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.line, 2);
+  EXPECT_EQ(r.column, 37) << r.error;
+
+  // A byte order mark is read and not counted.
+  r = readQuestionFile("\xEF\xBB\xBF<data-set><record><Bonus>x</Bonus></record></data-set>", false, list);
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.column, 19) << r.error;
+  r = readQuestionFile("\xEF\xBB\xBF<data-set><record/></data-set>", false, list);
+  EXPECT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(list.size(), 1u);
+}
+
+TEST(QuestionFileRead, VideoWarningNamesTheQuestion) {
+  ls::Log log;
+  load(wrap("<record><Video>intro</Video><Question>Who sings?</Question></record>"
+            "<record><Question>Silent</Question><Video></Video></record>"),
+       {nullptr, &log, std::nullopt});
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].level, ls::LogLevel::Warning);
+  EXPECT_NE(log.lines()[0].text.find("videos are not supported on mobile platforms"), std::string::npos);
+  EXPECT_NE(log.lines()[0].text.find("\"Who sings?\""), std::string::npos) << log.lines()[0].text;
+}
+
+std::string answers(int n) {
+  std::string s = "<record><Answers>";
+  for (int i = 0; i < n; ++i) s += "<Answer>a</Answer>";
+  return s + "</Answers></record>";
+}
+
+TEST(QuestionFileRead, WarnsWhenAQuestionHasMoreAnswersThanButtons) {
+  const std::string warning =
+      "Some of the questions in the Xml file have more answers than the maximum number of Answer Objects you have "
+      "in the game. Increase the number of Answer Objects to 6 to accomodate the extra answers. Read more about it "
+      "in the documentation file.";
+  struct Case {
+    const char* name;
+    std::string records;
+    std::optional<int> buttons;
+    std::string expected;  // empty: no warning
+  };
+  const std::vector<Case> cases = {
+      {"six answers, four buttons", answers(3) + answers(6) + answers(5), 4, warning},
+      {"four answers, four buttons", answers(4) + answers(2), 4, ""},
+      {"five answers, four buttons", answers(5), 4, "to 5 to"},
+      {"no button count", answers(9), std::nullopt, ""},
+      {"two answers, one button", answers(2), 1, "to 2 to"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ls::Log log;
+    load(wrap(c.records), {nullptr, &log, c.buttons});
+    if (c.expected.empty()) {
+      EXPECT_TRUE(log.lines().empty());
+    } else {
+      ASSERT_EQ(log.lines().size(), 1u);
+      EXPECT_EQ(log.lines()[0].level, ls::LogLevel::Warning);
+      EXPECT_NE(log.lines()[0].text.find(c.expected), std::string::npos) << log.lines()[0].text;
+    }
+  }
+}
+
+TEST(QuestionFileWrite, WritesTheExactForm) {
+  FakeAssets fake;
+  std::vector<Question> list(2);
+  list[0].question = "Which animal is this?";
+  list[0].image = fake.sprites["Images/animals/dog"];
+  list[0].sound = fake.clips["Sounds/bell"];
+  list[0].followup = "not written";
+  list[0].bonus = 100;
+  list[0].time = 12.5f;
+  list[0].answers = {Answer{"A dog", fake.sprites["Images/cat"], fake.clips["Sounds/bell"], true},
+                     Answer{"A cat", nullptr, nullptr, false}};
+  list[1].question = "Empty";
+  list[1].bonus = -20;
+
+  EXPECT_EQ(writeQuestionFile(list),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<data-set xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+            "  <record>\n"
+            "    <Question>Which animal is this?</Question>\n"
+            "    <Image>dog</Image>\n"
+            "    <Sound>bell</Sound>\n"
+            "    <Answers>\n"
+            "      <Answer image=\"cat\" sound=\"bell\" correct=\"true\">A dog</Answer>\n"
+            "      <Answer correct=\"false\">A cat</Answer>\n"
+            "    </Answers>\n"
+            "    <Bonus>100</Bonus>\n"
+            "    <Time>12.5</Time>\n"
+            "  </record>\n"
+            "  <record>\n"
+            "    <Question>Empty</Question>\n"
+            "    <Answers>\n"
+            "    </Answers>\n"
+            "    <Bonus>-20</Bonus>\n"
+            "    <Time>0</Time>\n"
+            "  </record>\n"
+            "</data-set>\n");
+  EXPECT_EQ(writeQuestionFile({}),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<data-set xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+            "</data-set>\n");
+}
+
+TEST(QuestionFileWrite, EscapesMarkupInTextsAndNames) {
+  FakeAssets fake;
+  std::vector<Question> list(1);
+  list[0].question = "Is 3 < 5 & 5 > 3?";
+  list[0].image = fake.sprites["Images/a&b's"];
+  list[0].answers = {Answer{"\"Tom\" & 'Jerry'", fake.sprites["Images/a&b's"], fake.clips["Sounds/\"moo\" <1>"], true}};
+  std::string text = writeQuestionFile(list);
+  EXPECT_NE(text.find("<Question>Is 3 &lt; 5 &amp; 5 &gt; 3?</Question>"), std::string::npos) << text;
+  EXPECT_NE(text.find("<Image>a&amp;b&apos;s</Image>"), std::string::npos) << text;
+  EXPECT_NE(text.find("<Answer image=\"a&amp;b&apos;s\" sound=\"&quot;moo&quot; &lt;1&gt;\" correct=\"true\">"
+                      "&quot;Tom&quot; &amp; &apos;Jerry&apos;</Answer>"),
+            std::string::npos)
+      << text;
+}
+
+// Saving and loading again restores every field but the follow-up, markup characters included; a
+// picture in a subfolder is written by its name and so comes back only from directly under Images/.
+TEST(QuestionFileWrite, RoundTripKeepsEveryField) {
+  FakeAssets fake;
+  std::vector<Question> list(3);
+  list[0] = Question{"Tom & Jerry: who is <the cat>?", fake.sprites["Images/a&b's"], fake.clips["Sounds/\"moo\" <1>"],
+                     {Answer{"Tom 'the cat'", fake.sprites["Images/cat"], fake.clips["Sounds/bell"], true},
+                      Answer{"\"Jerry\"", nullptr, fake.clips["Sounds/bell"], false},
+                      Answer{"", fake.sprites["Images/a&b's"], nullptr, true}},
+                     "", 300, 15};
+  // Whole numbers past 32 bits are written in full and read back.
+  list[1] = Question{"÷ × ½ ünïcödé", nullptr, nullptr, {}, "", -7, 2147483647.0f};
+  list[2] = Question{"dog", fake.sprites["Images/animals/dog"], nullptr, {Answer{"a", nullptr, nullptr, false}}, "", 1,
+                     2};
+
+  std::vector<Question> back;
+  auto r = readQuestionFile(writeQuestionFile(list), false, back, {&fake.assets, nullptr, std::nullopt});
+  ASSERT_TRUE(r.ok()) << r.error;
+  ASSERT_EQ(back.size(), list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(back[i].question, list[i].question);
+    if (i < 2) {
+      EXPECT_EQ(back[i].image, list[i].image);
+    }
+    EXPECT_EQ(back[i].sound, list[i].sound);
+    EXPECT_EQ(back[i].bonus, list[i].bonus);
+    EXPECT_EQ(back[i].time, list[i].time);
+    ASSERT_EQ(back[i].answers.size(), list[i].answers.size());
+    for (std::size_t j = 0; j < list[i].answers.size(); ++j) {
+      EXPECT_EQ(back[i].answers[j].answer, list[i].answers[j].answer);
+      EXPECT_EQ(back[i].answers[j].image, list[i].answers[j].image);
+      EXPECT_EQ(back[i].answers[j].sound, list[i].answers[j].sound);
+      EXPECT_EQ(back[i].answers[j].isCorrect, list[i].answers[j].isCorrect);
+    }
+  }
+  EXPECT_EQ(back[2].image, nullptr) << "Images/animals/dog is written as \"dog\", looked up as Images/dog";
+}
+
+}  // namespace
