@@ -1,0 +1,44 @@
+#pragma once
+// The bot that plays the game as a person would: it presses only buttons a person could press at
+// that moment, walks with the on-screen joystick and drives with the vehicle's on-screen pedals and
+// steering (it never sets a position), follows the current checkpoint that the direction arrow
+// points at, and finds its way around walls on a map of the static solids. As it plays it prints a
+// readable timeline.
+
+#include "app/Runner.h"
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ls {
+
+struct LevelOutcome {
+  int level = 0;
+  std::string result;    // "complete", "failed", "not unlocked", "stuck", "no level"
+  double gameSeconds = 0;  // from the start press to the outcome
+};
+
+struct AutoplayReport {
+  std::vector<LevelOutcome> levels;
+  double gameSeconds = 0;  // all the game time played
+  double wallSeconds = 0;
+  int openLevel = 0;       // "openlevel" at the end
+  [[nodiscard]] bool allComplete() const;
+};
+
+class Autoplay {
+ public:
+  Autoplay(Runner& runner, std::ostream& timeline);
+  // Play from the menu: one level, or every unlocked level in order (unlocking as it goes) until
+  // a level whose root holds nothing to play.
+  AutoplayReport play(std::optional<int> onlyLevel);
+
+ private:
+  struct Impl;
+  Runner& run_;
+  std::ostream& out_;
+};
+
+}  // namespace ls

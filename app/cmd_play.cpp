@@ -1,0 +1,55 @@
+// lifesim play: start the game at "Menu" with the player's progress; --autoplay lets the bot play.
+#include "app/Autoplay.h"
+#include "app/Commands.h"
+#include "platform/SettingsStore.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <memory>
+
+namespace ls::app {
+namespace {
+
+struct PlayOptions {
+  int level = 0;
+  bool autoplay = false;
+  std::string dataDir;
+  std::string content;
+  uint64_t seed = 1;
+  bool verbose = false;
+};
+
+int play(const PlayOptions& o) {
+  RunnerOptions ro;
+  ro.contentDir = o.content.empty() ? defaultContentDir() : o.content;
+  ro.dataDir = o.dataDir.empty() ? defaultDataDir() : std::filesystem::path(o.dataDir);
+  ro.seed = o.seed;
+  ro.verbose = o.verbose;
+  if (!o.autoplay) {
+    std::cout << "lifesim play: this build has no window to play in yet; add --autoplay to watch the bot play\n"
+                 "through your progress in "
+              << ro.dataDir->string() << ".\n";
+    return 2;
+  }
+  Runner run(ro);
+  Autoplay bot(run, std::cout);
+  std::optional<int> level;
+  if (o.level > 0) level = o.level;
+  AutoplayReport r = bot.play(level);
+  return r.allComplete() ? 0 : 1;
+}
+
+const CommandRegistration reg("play", "Start the game at the menu with the player's progress", [](CLI::App& sub) {
+  auto o = std::make_shared<PlayOptions>();
+  sub.add_option("--level", o->level, "Play only this level (it must be unlocked)")->check(CLI::PositiveNumber);
+  sub.add_flag("--autoplay", o->autoplay, "Let the bot play, as a person would");
+  sub.add_option("--data-dir", o->dataDir, "The player's data folder (default: the usual one)");
+  sub.add_option("--content", o->content, "Content folder (default: the project's content/)");
+  sub.add_option("--seed", o->seed, "Seed of the random source");
+  sub.add_flag("--verbose", o->verbose, "Print the game's log as it goes");
+  return [o] { return play(*o); };
+});
+
+}  // namespace
+}  // namespace ls::app
