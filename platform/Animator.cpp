@@ -44,7 +44,8 @@ LS_RECORD(AnimatorStateSpec, .field("name", &ls::AnimatorStateSpec::name)
                                      .field("loop", &ls::AnimatorStateSpec::loop)
                                      .field("pose", &ls::AnimatorStateSpec::pose)
                                      .field("position", &ls::AnimatorStateSpec::position)
-                                     .field("rotation", &ls::AnimatorStateSpec::rotation));
+                                     .field("rotation", &ls::AnimatorStateSpec::rotation)
+                                     .field("target", &ls::AnimatorStateSpec::target));
 LS_RECORD(AnimatorLayer, .field("name", &ls::AnimatorLayer::name)
                                  .field("defaultState", &ls::AnimatorLayer::defaultState)
                                  .field("states", &ls::AnimatorLayer::states)
@@ -445,15 +446,23 @@ void Animator::applyPose(int layer) {
   if (l.current < 0) return;
   const AnimatorStateSpec& cur = spec.states[static_cast<std::size_t>(l.current)];
   const AnimatorStateSpec* next = l.next >= 0 ? &spec.states[static_cast<std::size_t>(l.next)] : nullptr;
+  auto part = [&](const AnimatorStateSpec& s) -> GameObject* {
+    return s.target.empty() ? &gameObject() : gameObject().find(s.target);
+  };
   if (next && next->pose) {
+    GameObject* g = part(*next);
+    if (!g) return;
     float t = l.fadeDuration > 0 ? std::clamp(l.fadeElapsed / l.fadeDuration, 0.0f, 1.0f) : 1.0f;
-    Vec3 fromPos = cur.pose ? cur.position : gameObject().localPosition();
-    Quat fromRot = cur.pose ? Quat::euler(cur.rotation) : gameObject().localRotation();
-    gameObject().setLocalPosition(lerp(fromPos, next->position, t));
-    gameObject().setLocalRotation(slerp(fromRot, Quat::euler(next->rotation), t));
+    bool samePart = cur.pose && part(cur) == g;
+    Vec3 fromPos = samePart ? cur.position : g->localPosition();
+    Quat fromRot = samePart ? Quat::euler(cur.rotation) : g->localRotation();
+    g->setLocalPosition(lerp(fromPos, next->position, t));
+    g->setLocalRotation(slerp(fromRot, Quat::euler(next->rotation), t));
   } else if (cur.pose && !next) {
-    gameObject().setLocalPosition(cur.position);
-    gameObject().setLocalRotation(Quat::euler(cur.rotation));
+    if (GameObject* g = part(cur)) {
+      g->setLocalPosition(cur.position);
+      g->setLocalRotation(Quat::euler(cur.rotation));
+    }
   }
 }
 

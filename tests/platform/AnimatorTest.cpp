@@ -177,6 +177,21 @@ TEST(AnimatorPose, AStateWithAPoseMovesItsObjectAndItsColliderAcrossTheFade) {
   EXPECT_EQ(door->forward(), Vec3(1, 0, 0));
 }
 
+TEST(AnimatorPose, APoseCanMoveAPartOfTheObject) {
+  Runner run;
+  auto r = run.loadSceneJson(R"({"objects": [{"name": "Frame", "components": [
+    {"type": "Animator", "controller": {"parameters": [{"name": "MainDoor", "type": "Int"}],
+      "layers": [{"name": "Base", "states": [{"name": "Shut"},
+        {"name": "Open", "pose": true, "target": "Hinge", "position": [-1, 0, 0], "rotation": [0, -90, 0]}],
+       "transitions": [{"from": "Shut", "to": "Open", "conditions": [{"parameter": "MainDoor", "mode": "Equals", "threshold": 1}]}]}]}}],
+    "children": [{"name": "Hinge", "position": [-1, 0, 0]}]}]})");
+  ASSERT_TRUE(r.ok()) << errorsOf(r);
+  run.get<Animator>("Frame")->SetInteger("MainDoor", 1);
+  run.frames(2);
+  EXPECT_EQ(run.find("Frame/Hinge")->forward(), Vec3(-1, 0, 0));
+  EXPECT_EQ(run.find("Frame")->forward(), Vec3(0, 0, 1));
+}
+
 TEST_F(AnimatorTest, ACopyStartsFromTheControllersInitialValues) {
   cat->SetInteger("door", 9);
   cat->Play("Walk", 0);
