@@ -18,6 +18,7 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <ostream>
 
@@ -143,10 +144,15 @@ struct Autoplay::Impl {
   // ---- menus -----------------------------------------------------------------------------
 
   bool toLevelSelection() {
-    if (eng.activeSceneName() == "levelselecion") return true;
+    if (eng.activeSceneName() == "levelselecion") {
+      step();
+      return true;
+    }
     if (eng.activeSceneName() != "Menu") return false;
     if (!pressWhenPossible("play")) return false;
-    return waitFor([&] { return eng.activeSceneName() == "levelselecion"; }, kMaxMenuSeconds);
+    if (!waitFor([&] { return eng.activeSceneName() == "levelselecion"; }, kMaxMenuSeconds)) return false;
+    step();  // the selection screen sets itself up when it starts
+    return true;
   }
 
   // On the level selection: press level n's button if it is unlocked; then wait for the game scene.
@@ -180,7 +186,8 @@ struct Autoplay::Impl {
     double reverseUntil = -1;
     double appeared = -1;   // when the button now on screen first showed
     Ref<GameObject> exitFrom;  // an Exit checkpoint the player has entered and must leave
-    Vec3 entry;
+    Vec3 entry;                // where the player stood before entering the current checkpoint
+    Vec3 exitTarget;           // where it walks to leave that Exit checkpoint
   };
 
   GameObject* levelRoot(int n) { return eng.findPath("Levels/Level" + std::to_string(n)); }
@@ -426,6 +433,19 @@ struct Autoplay::Impl {
   // One decision of the level: what to press, where to walk or drive.
   void act(Play& p) {
     auto* hud = p.hud.get();
+    if (std::getenv("LIFESIM_BOT_DEBUG") && eng.time().frameCount() % 30 == 0) {
+      GameObject* cp0 = eng.findWithTag("CP");
+      GameObject* pl0 = player(p);
+      std::string why;
+      bool canStick = p.hud->controlss && p.hud->controlss->getComponent<Joystick>() &&
+                      p.hud->controlss->getComponent<Joystick>()->canBeDragged(&why);
+      auto* tpc0 = pl0 ? pl0->getComponent<ThirdPersonController>() : nullptr;
+      Vec2 rc = tpc0 ? tpc0->readControls() : Vec2{};
+      out << fmt::format("    [debug] controls=({:.2f},{:.2f}) tpc-enabled={} active={} wp0=({:.2f},{:.2f}) goal=({:.2f},{:.2f})\n", rc.x, rc.y, tpc0 && tpc0->enabled(), pl0 && pl0->activeInHierarchy(), p.path.empty() ? 0.f : p.path[0].x, p.path.empty() ? 0.f : p.path[0].z, p.planGoal.x, p.planGoal.z);
+      out << fmt::format("    [debug t={:.1f}] cp={} player=({:.2f},{:.2f},{:.2f}) path={} wp={} stick={} {}\n", now(),
+                         cp0 ? cp0->path() : "none", pl0 ? pl0->position().x : 0, pl0 ? pl0->position().y : 0,
+                         pl0 ? pl0->position().z : 0, p.path.size(), p.waypoint, canStick, why);
+    }
     bool riding = p.lm->getPlayerState() == PlayerState::onRide;
     // The action button: press it once it shows.
     if (hud->ActionButton && hud->ActionButton->canBePressed()) {
@@ -486,19 +506,22 @@ struct Autoplay::Impl {
     if (!pl || !pl->activeInHierarchy()) return;  // seated, or between a get-out and its placing
     bool inside = insideXZ(volume, pl->position(), 0.05f);
     if (when == "Exit") {
-      // Fired on leaving: go in, then walk back out the way the player came.
-      if (inside && p.exitFrom != cp) {
+      // Fired on leaving: go well in, then walk back out the way the player came, clear of it.
+      if (insideXZ(volume, pl->position(), 0.2f) && p.exitFrom != cp) {
         p.exitFrom = cp;
+        Vec3 half = (volume.max - volume.min) * 0.5f;
+        Vec3 back = flat(p.entry - goal);
+        if (back.sqrMagnitude() < 1e-4f) back = Vec3{0, 0, -1};
+        p.exitTarget = goal + back.normalized() * (std::max(half.x, half.z) + 1.5f);
         p.path.clear();
       }
       if (p.exitFrom == cp) {
-        Vec3 away = p.entry + (p.entry - goal).normalized() * 1.0f;
-        walkTo(p, away, 0.3f);
+        walkTo(p, p.exitTarget, 0.2f);
         return;
       }
     }
     if (!inside) p.entry = pl->position();
-    if (inside && insideXZ(volume, pl->position(), 0.3f)) {
+    if (inside && insideXZ(volume, pl->position(), 0.3f) && when != "Exit") {
       setStick(p, 0, 0);  // in the volume: an automatic checkpoint fires, a button one shows its button
       return;
     }
