@@ -12,7 +12,6 @@
 #include "platform/Reflection.h"
 #include "platform/Text.h"
 
-#include <algorithm>
 
 LS_RECORD(SetActiveObjects, .field("targetObject", &SetActiveObjects::targetObject)
                                 .field("state", &SetActiveObjects::state));
