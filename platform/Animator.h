@@ -64,7 +64,7 @@ struct AnimatorStateSpec {
   bool pose = false;
   Vec3 position{};   // local position of the pose
   Vec3 rotation{};   // local Euler angles of the pose, degrees
-  std::string target;  // the part that takes the pose: a descendant by path ("Hinge"); empty: the object itself
+  std::string target{};  // the part that takes the pose: a descendant by path ("Hinge"); empty: the object itself
 };
 
 struct AnimatorLayer {
