@@ -12,7 +12,6 @@
 #include "platform/Reflection.h"
 #include "platform/Text.h"
 
-#include <algorithm>
 
 LS_RECORD(SetActiveObjects, .field("targetObject", &SetActiveObjects::targetObject)
                                 .field("state", &SetActiveObjects::state));
@@ -201,11 +200,20 @@ void CheckPointSystem::Triggered() {
   }
   showButton(true);
   hideControls();
+  buttonTookControls_ = true;
   // One subscription however often the player came in: a press acts once.
   if (!subscribed_) {
     ActionTriggerButton->clicked.add(*this, [this] { PerformAction(); });
     subscribed_ = true;
   }
+}
+
+void CheckPointSystem::giveBackButtonControls() {
+  // Showing the button took the controls away; the kinds that do not give them back at their end
+  // (Simple, fader, waiting) would leave the player standing without any.
+  if (!buttonTookControls_) return;
+  buttonTookControls_ = false;
+  showControls();
 }
 
 void CheckPointSystem::PerformAction() {

@@ -168,6 +168,7 @@ class CheckPointSystem : public ls::Component {
   ls::Routine wait();
 
  private:
+  bool buttonTookControls_ = false;  // the action button was shown and took the controls away
   [[nodiscard]] HUD_PopupManager* hud() const;   // the level's HUD, however it is reached
   [[nodiscard]] ls::Animator* playerAnimator();  // taken again from the level while missing
   [[nodiscard]] ls::GameObject* player() const;  // the object of otherTrigger, or nullptr
@@ -176,6 +177,7 @@ class CheckPointSystem : public ls::Component {
   void showButton(bool on);
   void hideControls();
   void showControls();
+  void giveBackButtonControls();  // after Simple, fader and waiting actions fired by the button
   void turnPlayer();              // to the checkpoint's world rotation, with the "rotated" line
   void placePlayer(ls::Vec3 at, bool keepHeight);  // set the player's world position
   [[nodiscard]] bool firedByWalkingPlayer();  // PickORPlace and OnlyAnimation need the player

@@ -32,6 +32,7 @@ ls::Routine CheckPointSystem::poscheck() {
     turnPlayer();
     co_await ls::wait(kPlaceWait);
   }
+  giveBackButtonControls();
   ActivateNextCheckPoint();
 }
 
@@ -108,7 +109,9 @@ ls::Routine CheckPointSystem::startdialogue() {
   else
     log().errorf("checkpoint: [{}] a Dialogue checkpoint needs a child 0 to switch off", gameObject().path());
   co_await ls::wait(dialoguetime);
-  if (!usetimer && LM) LM->UseTimer = true;
+  // The countdown comes back only in a level that has one: switching it on in a level without a
+  // countdown would fail the level at once.
+  if (!usetimer && LM && LM->isTimeTrial) LM->UseTimer = true;
   showControls();
   ActivateNextCheckPoint();
   if (dialogueinput) engine().destroy(dialogueinput.get());
@@ -134,11 +137,13 @@ ls::Routine CheckPointSystem::fade() {
   co_await ls::wait(kFadeSeconds);
   if (ls::ScreenFader* f = screenFader()) f->FadeOut(kFadeSeconds);
   // The next checkpoint comes while the screen uncovers.
+  giveBackButtonControls();
   ActivateNextCheckPoint();
 }
 
 ls::Routine CheckPointSystem::wait() {
   co_await ls::wait(waittimeval);
+  giveBackButtonControls();
   ActivateNextCheckPoint();
 }
 
