@@ -18,7 +18,6 @@
 #include <fmt/format.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cmath>
 #include <ostream>
 
@@ -188,6 +187,7 @@ struct Autoplay::Impl {
     Ref<GameObject> exitFrom;  // an Exit checkpoint the player has entered and must leave
     Vec3 entry;                // where the player stood before entering the current checkpoint
     Vec3 exitTarget;           // where it walks to leave that Exit checkpoint
+    bool stuckAtDoor = false;  // plan with the doors as they stand
   };
 
   GameObject* levelRoot(int n) { return eng.findPath("Levels/Level" + std::to_string(n)); }
@@ -226,6 +226,7 @@ struct Autoplay::Impl {
 
   void plan(Play& p, Vec3 from, Vec3 goal, bool driving) {
     NavGrid::Options o;
+    o.doorsOpen = !p.stuckAtDoor;
     if (driving) {
       o.cell = 0.5f;
       o.radius = 1.4f;
@@ -255,14 +256,16 @@ struct Autoplay::Impl {
     }
     while (p.waypoint + 1 < p.path.size() && distance(flat(pos), flat(p.path[p.waypoint])) < 0.3f) ++p.waypoint;
     Vec3 dir = flat(p.path[p.waypoint] - pos).normalized();
-    // Not getting anywhere: plan again (a door swung into the way, a teleport).
     if (distance(flat(pos), flat(p.lastPos)) > 0.05f) {
       p.lastPos = pos;
       p.progressAt = now();
     } else if (now() - p.progressAt > 1.5) {
+      // Not getting anywhere: plan again around things as they stand (a door that swung into
+      // the way), and step aside meanwhile.
+      p.stuckAtDoor = !p.stuckAtDoor;
       p.plannedAt = -100;
       p.progressAt = now();
-      dir = Vec3(-dir.z, 0, dir.x);  // a step aside
+      dir = Vec3(-dir.z, 0, dir.x);
     }
     auto* tpc = pl->getComponent<ThirdPersonController>();
     Vec3 fwd = Vec3::forward(), right = Vec3::right();
@@ -433,19 +436,6 @@ struct Autoplay::Impl {
   // One decision of the level: what to press, where to walk or drive.
   void act(Play& p) {
     auto* hud = p.hud.get();
-    if (std::getenv("LIFESIM_BOT_DEBUG") && eng.time().frameCount() % 30 == 0) {
-      GameObject* cp0 = eng.findWithTag("CP");
-      GameObject* pl0 = player(p);
-      std::string why;
-      bool canStick = p.hud->controlss && p.hud->controlss->getComponent<Joystick>() &&
-                      p.hud->controlss->getComponent<Joystick>()->canBeDragged(&why);
-      auto* tpc0 = pl0 ? pl0->getComponent<ThirdPersonController>() : nullptr;
-      Vec2 rc = tpc0 ? tpc0->readControls() : Vec2{};
-      out << fmt::format("    [debug] controls=({:.2f},{:.2f}) tpc-enabled={} active={} wp0=({:.2f},{:.2f}) goal=({:.2f},{:.2f})\n", rc.x, rc.y, tpc0 && tpc0->enabled(), pl0 && pl0->activeInHierarchy(), p.path.empty() ? 0.f : p.path[0].x, p.path.empty() ? 0.f : p.path[0].z, p.planGoal.x, p.planGoal.z);
-      out << fmt::format("    [debug t={:.1f}] cp={} player=({:.2f},{:.2f},{:.2f}) path={} wp={} stick={} {}\n", now(),
-                         cp0 ? cp0->path() : "none", pl0 ? pl0->position().x : 0, pl0 ? pl0->position().y : 0,
-                         pl0 ? pl0->position().z : 0, p.path.size(), p.waypoint, canStick, why);
-    }
     bool riding = p.lm->getPlayerState() == PlayerState::onRide;
     // The action button: press it once it shows.
     if (hud->ActionButton && hud->ActionButton->canBePressed()) {
