@@ -85,8 +85,9 @@ void PZBCategoryGrid::onStart() {
   }
   tmpl.setActive(false);
 
-  if (auto *layout = grid->getComponent<ls::GridLayoutGroup>(), *rect = grid->getComponent<ls::RectTransform>();
-      layout && rect) {
+  auto* layout = grid->getComponent<ls::GridLayoutGroup>();
+  auto* rect = grid->getComponent<ls::RectTransform>();
+  if (layout && rect) {
     const int columns = layout->constraint == ls::GridConstraint::FixedColumnCount
                             ? layout->constraintCount
                             : layout->columnCount(static_cast<std::size_t>(count));
