@@ -64,6 +64,7 @@ void PZBCategoryGrid::onStart() {
     if (auto *from = tmpl.getComponent<ls::RectTransform>(), *to = copy->getComponent<ls::RectTransform>(); from && to)
       to->sizeDelta = from->sizeDelta;
     copy->setActive(true);
+    copy->setName(c->categoryName);  // so that each button has a path of its own
     setChildText(copy, "Text", c->categoryName);
     c->categoryObject = copy;
     if (ls::GameObject* icon = copy->find("Icon"))

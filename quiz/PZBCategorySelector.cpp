@@ -94,6 +94,7 @@ void PZBCategorySelector::onStart() {
       Types::Category* c = category(i);
       if (!c) continue;
       ls::GameObject* copy = copyTemplate(engine(), *categoryObject, w);
+      copy->setName(c->categoryName);  // so that each slice has a path of its own
       copy->setLocalEulerAngles({0, 0, sliceAngle * static_cast<float>(i)});
       if (ls::Image* slice = childImage(copy, "Slice")) {
         slice->color = c->categoryColor;
@@ -115,6 +116,7 @@ void PZBCategorySelector::onStart() {
       Types::Category* c = category(i);
       if (!c) continue;
       ls::GameObject* copy = copyTemplate(engine(), *categoryObject, categoryGridObject.get());
+      copy->setName(c->categoryName);
       setChildText(copy, "Text", c->categoryName);
       c->categoryObject = copy;
       if (ls::Image* icon = childImage(copy, "Icon")) icon->sprite = c->categoryIcon;

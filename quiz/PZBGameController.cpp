@@ -195,6 +195,8 @@ ls::Routine PZBGameController::StartGame() {
   currentQuestion = std::max(firstQuestion, 1) - 2;  // a first question before 1 would show nothing
   questionLimit = std::clamp(questionLimit, 0, static_cast<int>(questions.size()));
 
+  if (startCanvas) startCanvas->setActive(false);  // the start menu closes as its round begins
+
   progressObject = findNode("ProgressObject");
   if (progressObject) {
     progressTabObject = progressObject->find("Tab");
