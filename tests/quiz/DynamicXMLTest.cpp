@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <thread>
 
 #include <unistd.h>
@@ -103,6 +104,7 @@ struct FetchError {
   const char* name;
   std::function<std::string(ls::test::TestHttpServer&)> address;
   const char* panel;
+  friend void PrintTo(const FetchError& e, std::ostream* os) { *os << e.name; }
 };
 
 class DynamicErrors : public Dynamic, public ::testing::WithParamInterface<FetchError> {};
