@@ -125,6 +125,7 @@ class Registry {
  private:
   std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
   std::unordered_map<std::type_index, TypeInfo*> byType_;
+  std::vector<std::unique_ptr<TypeInfo>> shadowed_;
 };
 
 // Convert a by-name argument to a parameter type; false with `error` set when it does not fit.

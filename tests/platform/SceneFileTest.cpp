@@ -155,6 +155,22 @@ TEST_F(SceneFile, APersonCanPressOnlyAnActiveInteractableButtonOnAnEnabledCanvas
   EXPECT_EQ(why, "its object is inactive");
 }
 
+// Looks for an object tagged "Later" when it wakes.
+class EarlyLooker : public Component {
+ public:
+  static void reflect(TypeBuilder<EarlyLooker>&) {}
+  void onWake() override { found = engine().findWithTag("Later") != nullptr; }
+  bool found = false;
+};
+LS_REGISTER_COMPONENT(EarlyLooker);
+
+TEST_F(SceneFile, AComponentWakingFindsObjectsWrittenAfterIt) {
+  auto r = run.loadSceneJson(R"({"objects": [{"name": "First", "components": [{"type": "EarlyLooker"}]},
+                                              {"name": "Second", "tag": "Later"}]})");
+  ASSERT_TRUE(r.ok()) << errors(r);
+  EXPECT_TRUE(run.get<EarlyLooker>("First")->found);
+}
+
 TEST_F(SceneFile, EnumsReadByNameOrValue) {
   enum class Kind { Simple = 0, Dialogue = 3 };
   // Registered enums are game types; this one checks the shared reader through a local type.
