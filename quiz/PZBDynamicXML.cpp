@@ -52,7 +52,9 @@ ls::Routine PZBDynamicXML::GetXMLFromAddress(std::string type) {
   options.timeoutSeconds = requestTimeout > 0 ? requestTimeout : 10;
   // Held by the routine: a quiz switched off mid-fetch drops it, which cancels the transfer.
   std::shared_ptr<ls::WebRequest> request = ls::WebRequest::get(fetchAddress(type), options);
-  co_await ls::waitUntil([request] { return request->isDone(); });
+  // Polled once a frame: with a waitUntil predicate that captured the request, the sanitizer build
+  // saw the request's count released twice when the routine ended.
+  while (!request->isDone()) co_await ls::nextFrame();
 
   if (!request->error().empty()) {
     log().errorf("quiz: [{}] {}", gameObject().path(), request->error());
