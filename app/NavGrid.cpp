@@ -29,7 +29,8 @@ float distanceXZ(const WorldShape& s, Vec3 p) {
 }
 
 void collectSolids(GameObject* o, std::vector<WorldShape>& out) {
-  if (!o->activeInHierarchy()) return;
+  // A door (tagged "Door") opens as the walker comes: the way through it counts as free.
+  if (!o->activeInHierarchy() || o->compareTag("Door")) return;
   for (Collider* c : o->getComponents<Collider>())
     if (c->enabled() && !c->isTrigger && !c->attachedRigidbody()) out.push_back(c->worldShape());
   for (std::size_t i = 0; i < o->childCount(); ++i) collectSolids(o->child(i), out);

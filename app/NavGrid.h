@@ -1,8 +1,8 @@
 #pragma once
 // The bot's map of where it can go: a grid over the ground plane in which a cell is blocked when a
 // static solid (a collider without a rigid body) stands within the walker's radius of it, at the
-// walker's height. Moving things (doors with kinematic bodies, the car) are not obstacles here: the
-// physics stops the walker at them and the bot plans again. Paths are found with A* and pulled
+// walker's height. Moving things (bodies such as the car, and objects tagged "Door" with what
+// they hold) are not obstacles here: the physics stops the walker at them and the bot plans again. Paths are found with A* and pulled
 // straight where the way is clear.
 
 #include "platform/Math.h"

@@ -655,7 +655,6 @@ bool VectorTypeBase::parse(void* dst, std::string_view text, Engine& engine, std
     return false;
   }
   SceneReader reader(engine);
-  resize(dst, 0);  // a list set from text is the list given: records start from their defaults
   read(dst, j, reader);
   if (reader.errors().empty()) reader.resolveNow();
   if (!reader.errors().empty()) {

@@ -33,7 +33,8 @@ TEST_F(SceneFile, BuildsObjectsComponentsFieldsAndReferences) {
     {"name": "Root", "tag": "GameManager", "position": [1, 2, 3], "rotation": [0, 90, 0], "children": [
       {"name": "Child", "active": false, "components": [
         {"type": "SpyTarget", "count": 4, "speed": 2.5, "label": "hi", "other": "Root"},
-        {"type": "SpyTarget", "enabled": false, "other": "../Sibling"}]},
+        {"type": "SpyTarget", "enabled": false, "other": "../Sibling"},
+        {"type": "SpyTarget", "other": ".."}]},
       {"name": "Sibling"}]}]})");
   ASSERT_TRUE(r.ok()) << errors(r);
   GameObject* child = run.find("Root/Child");
@@ -42,7 +43,8 @@ TEST_F(SceneFile, BuildsObjectsComponentsFieldsAndReferences) {
   EXPECT_EQ(run.find("Root")->tag(), "GameManager");
   EXPECT_EQ(child->position(), Vec3(1, 2, 3));
   auto comps = child->getComponents<SpyTarget>();
-  ASSERT_EQ(comps.size(), 2u);
+  ASSERT_EQ(comps.size(), 3u);
+  EXPECT_EQ(comps[2]->other.get(), run.find("Root"));
   EXPECT_EQ(comps[0]->count, 4);
   EXPECT_FLOAT_EQ(comps[0]->speed, 2.5f);
   EXPECT_EQ(comps[0]->label, "hi");
