@@ -7,6 +7,7 @@
 
 #include "app/Runner.h"
 
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -41,4 +42,20 @@ class Autoplay {
   std::ostream& out_;
 };
 
+namespace app {
+
+struct PlayOptions {
+  int level = 0;  // 0: every unlocked level in order
+  bool autoplay = false;
+  std::string dataDir;  // empty: the usual one
+  std::string content;  // empty: the project's content/
+  uint64_t seed = 1;
+  bool verbose = false;
+};
+
+// `lifesim play`: start at the menu with the progress in the data folder; exit code 0 when every
+// level played was completed.
+int play(const PlayOptions& options);
+
+}  // namespace app
 }  // namespace ls

@@ -1,31 +1,37 @@
-// The main job (`lifesim` with no command): plays the demo scene through the runner and prints
-// what happened, until the levels can be played through by the bot.
+// The main job (`lifesim` with no command): the bot plays the game from the menu on a fresh
+// player, so that a newcomer sees every level played through at once. The player's own progress
+// is left alone: the run keeps its progress in a temporary folder, removed at the end.
+#include "app/Autoplay.h"
 #include "app/Commands.h"
-#include "app/Runner.h"
-#include "platform/Button.h"
 
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <string>
+#include <system_error>
+#include <unistd.h>
 
 namespace ls::app {
 namespace {
 
 const CommandRegistration reg("main", "", [](CLI::App&) {
   return []() -> int {
-    RunnerOptions o;
-    Runner run(o);
-    LoadResult r = run.loadScene("demo");
-    if (!r.ok()) {
-      for (auto& e : r.errors) std::cerr << e << "\n";
+    std::string pattern = (std::filesystem::temp_directory_path() / "lifesim-play-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+      std::cerr << "lifesim: could not make a temporary data folder under "
+                << std::filesystem::temp_directory_path().string() << "\n";
       return 2;
     }
-    run.engine().log().setSink([](const LogLine& l) { std::cout << Log::format(l) << "\n"; });
-    std::cout << "lifesim: playing the demo scene\n";
-    run.seconds(1);
-    std::string why;
-    if (!run.press("Canvas/Hello", &why)) std::cout << "could not press Canvas/Hello: " << why << "\n";
-    run.seconds(1);
-    std::cout << "lifesim: " << run.engine().time().frameCount() << " frames played\n";
-    return 0;
+    std::cout << "lifesim: the bot plays a new game (progress kept in " << pattern << " for this run)\n\n";
+    PlayOptions o;
+    o.autoplay = true;
+    o.dataDir = pattern;
+    int rc = play(o);
+    std::error_code ec;
+    std::filesystem::remove_all(pattern, ec);
+    return rc;
   };
 });
 

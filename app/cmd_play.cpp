@@ -11,14 +11,7 @@
 namespace ls::app {
 namespace {
 
-struct PlayOptions {
-  int level = 0;
-  bool autoplay = false;
-  std::string dataDir;
-  std::string content;
-  uint64_t seed = 1;
-  bool verbose = false;
-};
+}  // namespace
 
 int play(const PlayOptions& o) {
   RunnerOptions ro;
@@ -39,6 +32,8 @@ int play(const PlayOptions& o) {
   AutoplayReport r = bot.play(level);
   return r.allComplete() ? 0 : 1;
 }
+
+namespace {
 
 const CommandRegistration reg("play", "Start the game at the menu with the player's progress", [](CLI::App& sub) {
   auto o = std::make_shared<PlayOptions>();

@@ -1,29 +1,17 @@
 // `lifesim run` as a user meets it: its report lines and its exit codes.
+#include "tests/app/LifesimProcess.h"
+
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
-struct Result {
-  int exitCode;
-  std::string out;
-};
-
-Result runLifesim(const std::string& args) {
-  std::string cmd = std::string(LIFESIM_BINARY) + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buf;
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-  int status = pclose(p);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+using Result = ls::test::ProcessResult;
+using ls::test::runLifesim;
 
 class RunCommand : public ::testing::Test {
  protected:

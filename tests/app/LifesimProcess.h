@@ -1,0 +1,26 @@
+#pragma once
+// Start the real lifesim executable, as a user does, and collect its exit code and output.
+#include <array>
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+namespace ls::test {
+
+struct ProcessResult {
+  int exitCode;
+  std::string out;  // standard output and standard error together
+};
+
+inline ProcessResult runLifesim(const std::string& args) {
+  std::string cmd = std::string(LIFESIM_BINARY) + " " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return {-1, "could not start " + cmd};
+  std::string out;
+  std::array<char, 4096> buf;
+  while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+  int status = pclose(p);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+}  // namespace ls::test

@@ -1,0 +1,91 @@
+// `lifesim play --autoplay` and the main job as a newcomer meets them: the bot plays the shipped
+// levels from the menu through the same buttons and controls a person has, and the progress it
+// earns is on disk afterwards.
+#include "tests/app/LifesimProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using ls::test::runLifesim;
+
+class PlayCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("lifesim-playcmd-test-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::string dataDir() const { return " --data-dir " + dir.string(); }
+  static bool has(const std::string& out, const std::string& what) { return out.find(what) != std::string::npos; }
+  std::filesystem::path dir;
+};
+
+void expectAllFourComplete(const std::string& out) {
+  for (int n = 1; n <= 4; ++n) {
+    EXPECT_TRUE(out.find("Level " + std::to_string(n) + ": opened") != std::string::npos) << n;
+    EXPECT_TRUE(out.find("| " + std::to_string(n) + " | complete |") != std::string::npos) << n;
+  }
+  EXPECT_TRUE(out.find("\"openlevel\" is 5") != std::string::npos);
+  EXPECT_TRUE(out.find("faster than real time") != std::string::npos);
+  EXPECT_TRUE(out.find("failed") == std::string::npos);
+}
+
+TEST_F(PlayCommand, TheBotPlaysEveryLevelOfANewGameWhateverTheSeed) {
+  for (const char* seed : {"1", "7", "2026"}) {
+    SCOPED_TRACE(seed);
+    std::filesystem::remove_all(dir);
+    auto r = runLifesim(std::string("play --autoplay --seed ") + seed + dataDir());
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    expectAllFourComplete(r.out);
+    EXPECT_TRUE(has(r.out, "objective 1/")) << r.out;  // the timeline names objectives as they are done
+    // The progress is the player's, on disk.
+    auto stored = runLifesim("prefs get openlevel" + dataDir());
+    EXPECT_EQ(stored.exitCode, 0) << stored.out;
+    EXPECT_TRUE(has(stored.out, "5")) << stored.out;
+  }
+}
+
+TEST_F(PlayCommand, TheMainJobPlaysANewGameAndLeavesNoDataBehind) {
+  auto before = std::filesystem::directory_iterator(std::filesystem::temp_directory_path());
+  std::size_t playFolders = 0;
+  for (auto& e : before) playFolders += e.path().filename().string().starts_with("lifesim-play-") ? 1 : 0;
+  auto r = runLifesim("");
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  expectAllFourComplete(r.out);
+  std::size_t after = 0;
+  for (auto& e : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+    after += e.path().filename().string().starts_with("lifesim-play-") ? 1 : 0;
+  EXPECT_EQ(after, playFolders);
+}
+
+TEST_F(PlayCommand, OneLevelIsPlayedOnlyWhenItIsUnlocked) {
+  auto locked = runLifesim("play --autoplay --level 3" + dataDir());
+  EXPECT_NE(locked.exitCode, 0);
+  EXPECT_TRUE(has(locked.out, "Level 3 is locked: finish level 2 first")) << locked.out;
+  EXPECT_FALSE(has(locked.out, "Level 3: opened")) << locked.out;
+
+  ASSERT_EQ(runLifesim("prefs set openlevel int 2" + dataDir()).exitCode, 0);
+  auto second = runLifesim("play --autoplay --level 2" + dataDir());
+  EXPECT_EQ(second.exitCode, 0) << second.out;
+  EXPECT_TRUE(has(second.out, "| 2 | complete |")) << second.out;
+  EXPECT_FALSE(has(second.out, "Level 1: opened")) << second.out;
+  EXPECT_FALSE(has(second.out, "Level 3: opened")) << second.out;
+  EXPECT_TRUE(has(second.out, "\"openlevel\" is 3")) << second.out;
+}
+
+TEST_F(PlayCommand, WithoutTheBotItSaysHowToWatchOneAndTouchesNothing) {
+  auto r = runLifesim("play" + dataDir());
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_TRUE(has(r.out, "add --autoplay")) << r.out;
+  EXPECT_FALSE(std::filesystem::exists(dir / "settings.sqlite3"));
+}
+
+}  // namespace
