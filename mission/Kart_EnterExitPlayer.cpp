@@ -1,0 +1,114 @@
+#include "mission/Kart_EnterExitPlayer.h"
+
+#include "mission/GameManager.h"
+#include "mission/HUD_PopupManager.h"
+#include "mission/Kart_EnterExitCar.h"
+#include "platform/Button.h"
+#include "platform/CarController.h"
+#include "platform/Canvas.h"
+#include "platform/Collider.h"
+#include "platform/Engine.h"
+#include "platform/Physics.h"
+#include "platform/ScreenFader.h"
+#include "platform/VehicleCamera.h"
+#include "platform/VehicleSettings.h"
+
+void Kart_EnterExitPlayer::reflect(ls::TypeBuilder<Kart_EnterExitPlayer>& t) {
+  t.field("playerType", &Kart_EnterExitPlayer::playerType)
+      .field("rootOfPlayer", &Kart_EnterExitPlayer::rootOfPlayer)
+      .field("maxRayDistance", &Kart_EnterExitPlayer::maxRayDistance)
+      .field("rayHeight", &Kart_EnterExitPlayer::rayHeight)
+      .field("TPSCamera", &Kart_EnterExitPlayer::TPSCamera)
+      .field("gameManager", &Kart_EnterExitPlayer::gameManager)
+      .op("Sitin", &Kart_EnterExitPlayer::Sitin)
+      .op("startSitIn", &Kart_EnterExitPlayer::startSitIn);
+}
+LS_REGISTER_COMPONENT(Kart_EnterExitPlayer);
+
+namespace {
+
+// Send "Act" with the player to the car component on `car` or a parent; no receiver is required.
+void sendAct(ls::GameObject* car, ls::GameObject* player) {
+  auto* controller = car ? car->getComponentInParent<ls::CarController>() : nullptr;
+  if (controller) controller->sendMessage("Act", ls::Value(ls::Ref<ls::GameObject>(player)));
+}
+
+HUD_PopupManager* hudOf(const ls::Ref<GameManager>& gm) {
+  return gm ? gm->gameObject().getComponent<HUD_PopupManager>() : nullptr;
+}
+
+}  // namespace
+
+void Kart_EnterExitPlayer::findGameManager() {
+  if (gameManager) return;
+  if (ls::GameObject* manager = engine().findWithTag("GameManager")) gameManager = manager->getComponent<GameManager>();
+}
+
+void Kart_EnterExitPlayer::onStart() {
+  findGameManager();
+  if (!rootOfPlayer) rootOfPlayer = gameObject().root();
+  if (auto* camera = engine().findObjectOfType<ls::VehicleCamera>()) camera->gameObject().setActive(false);
+  HUD_PopupManager* hud = hudOf(gameManager);
+  SitInCar = hud ? hud->SitInCar : nullptr;
+  if (SitInCar)
+    SitInCar->clicked.add(*this, [this] { Sitin(); });
+  else
+    log().info("no button");
+}
+
+void Kart_EnterExitPlayer::onEnable() {
+  if (TPSCamera) TPSCamera->setActive(true);
+}
+
+void Kart_EnterExitPlayer::onDisable() {
+  if (TPSCamera && !TPSCamera->destroyPending()) TPSCamera->setActive(false);
+}
+
+void Kart_EnterExitPlayer::onUpdate() {
+  ls::GameObject& me = gameObject();
+  float h = playerType == PlayerType::TPS ? rayHeight : 0;
+  auto hit = engine().service<ls::Physics>().raycast(me.position() + ls::Vec3::up() * h, me.forward(), maxRayDistance);
+  ls::GameObject* hitObject = hit ? &hit->gameObject() : nullptr;
+  auto* car = hitObject ? hitObject->getComponentInParent<Kart_EnterExitCar>() : nullptr;
+  if (car) {
+    if (SitInCar && !SitInCar->gameObject().activeSelf() && !car->isPlayerIn) SitInCar->gameObject().setActive(true);
+    if (input().getKeyDown(engine().service<ls::VehicleSettings>().enterExitKey))
+      sendAct(hitObject, rootOfPlayer.get());
+  } else if (SitInCar && SitInCar->gameObject().activeSelf()) {
+    SitInCar->gameObject().setActive(false);
+  }
+  hit2 = hitObject;
+}
+
+ls::GameObject* Kart_EnterExitPlayer::vehicleHit() const {
+  ls::GameObject* hit = hit2.get();
+  return hit && hit->getComponentInParent<Kart_EnterExitCar>() ? hit : nullptr;
+}
+
+void Kart_EnterExitPlayer::Sitin() {
+  // With no vehicle in front the seating would fade and take the walking controls away while no
+  // vehicle takes the player, leaving them stranded: a press then does nothing.
+  ls::GameObject* car = vehicleHit();
+  if (!car) return;
+  findGameManager();
+  startRoutine(SitCar(car), "SitCar");
+  if (gameManager) log().info(gameManager->gameObject().name());
+}
+
+ls::Routine Kart_EnterExitPlayer::SitCar(ls::Ref<ls::GameObject> car) {
+  HUD_PopupManager* hud = hudOf(gameManager);
+  if (hud && hud->fader) {
+    // The fader plays them in turn: cover over 1 s, then uncover over 2 s.
+    hud->fader->FadeIn(1);
+    hud->fader->FadeOut(2);
+  }
+  if (hud && hud->PlayerControls) hud->PlayerControls->setEnabled(false);
+  co_await ls::wait(1);
+  sendAct(car.get(), rootOfPlayer.get());
+  if (SitInCar) SitInCar->gameObject().setActive(false);
+}
+
+void Kart_EnterExitPlayer::startSitIn(ls::Ref<ls::GameObject> Mycar) {
+  findGameManager();
+  sendAct(Mycar.get(), rootOfPlayer ? rootOfPlayer.get() : gameObject().root());
+}
