@@ -1,0 +1,106 @@
+#include "platform/ThirdPersonController.h"
+
+#include "platform/Canvas.h"
+#include "platform/Engine.h"
+#include "platform/Joystick.h"
+#include "platform/Physics.h"
+#include "platform/Reflection.h"
+#include "platform/Rigidbody.h"
+
+#include <cmath>
+#include <initializer_list>
+
+namespace ls {
+namespace {
+
+// The Animator belongs to another package; it is reached through its registered operations.
+void callFirst(Component& c, std::initializer_list<const char*> names, std::vector<Value> args) {
+  for (const char* n : names)
+    if (const OpInfo* op = c.type().op(n); op && op->params.size() == args.size()) {
+      (void)op->invoke(c, args);
+      return;
+    }
+}
+
+Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
+
+}  // namespace
+
+void ThirdPersonController::reflect(TypeBuilder<ThirdPersonController>& t) {
+  t.field("joystick", &ThirdPersonController::joystick)
+      .field("camera", &ThirdPersonController::camera)
+      .field("walkSpeed", &ThirdPersonController::walkSpeed)
+      .field("turnSpeed", &ThirdPersonController::turnSpeed)
+      .field("forwardParameter", &ThirdPersonController::forwardParameter)
+      .field("turnParameter", &ThirdPersonController::turnParameter)
+      .field("groundParameter", &ThirdPersonController::groundParameter)
+      .field("move", &ThirdPersonController::move)
+      .field("onGround", &ThirdPersonController::onGround);
+}
+LS_REGISTER_COMPONENT(ThirdPersonController);
+
+Vec2 ThirdPersonController::readControls() const {
+  Vec2 axes{input().getAxis("Horizontal"), input().getAxis("Vertical")};
+  if (GameObject* js = joystick.get()) {
+    // A stick that no drag could reach (hidden, on a canvas switched off, frozen) means the
+    // controls are away: the keys do nothing either.
+    if (!js->activeInHierarchy()) return {};
+    if (Joystick* stick = js->getComponent<Joystick>()) {
+      if (!stick->canBeDragged()) return {};
+      axes = axes + stick->direction();
+    } else if (Canvas* canvas = canvasOf(*js); canvas && !canvas->isActiveAndEnabled()) {
+      return {};
+    }
+  }
+  axes = {std::clamp(axes.x, -1.0f, 1.0f), std::clamp(axes.y, -1.0f, 1.0f)};
+  float len = axes.magnitude();
+  return len > 1 ? axes * (1 / len) : axes;
+}
+
+void ThirdPersonController::onPhysicsStep() {
+  float dt = time().deltaTime();
+  GameObject& self = gameObject();
+  Vec2 in = readControls();
+
+  Vec3 ahead = Vec3::forward(), side = Vec3::right();
+  if (GameObject* cam = camera.get()) {
+    Vec3 f = flat(cam->forward());
+    if (f.sqrMagnitude() < 1e-6f) f = flat(cam->up());  // looking straight down
+    if (f.sqrMagnitude() > 1e-6f) {
+      ahead = f.normalized();
+      side = cross(Vec3::up(), ahead);
+    }
+  }
+  move = ahead * in.y + side * in.x;
+  if (move.sqrMagnitude() > 1) move = move.normalized();
+
+  if (Rigidbody* body = getComponent<Rigidbody>(); body && body->inWorld()) {
+    body->velocity = {move.x * walkSpeed, body->velocity.y, move.z * walkSpeed};
+  } else {
+    self.translate(move * (walkSpeed * dt));
+  }
+
+  float turn = 0;
+  if (move.sqrMagnitude() > 1e-6f) {
+    Quat current = self.rotation();
+    Vec3 local = current.inverse() * move;
+    turn = std::atan2(local.x, local.z) / kPi;
+    Quat target = Quat::lookRotation(move);
+    float angle = angleDegrees(current, target);
+    float step = turnSpeed * dt;
+    self.setRotation(angle <= step ? target : slerp(current, target, step / angle));
+  }
+
+  // Feet: a short ray down from just above them (it starts inside the body's own capsule, which
+  // it therefore does not see).
+  auto hit = engine().service<Physics>().raycast(self.position() + Vec3::up() * 0.1f, -Vec3::up(), 0.2f);
+  onGround = hit.has_value();
+
+  if (Component* animator = self.getComponent("Animator")) {
+    callFirst(*animator, {"SetFloat", "setFloat"}, {Value(forwardParameter), Value(move.magnitude())});
+    callFirst(*animator, {"SetFloat", "setFloat"}, {Value(turnParameter), Value(turn)});
+    callFirst(*animator, {"SetBool", "setBool"}, {Value(groundParameter), Value(onGround)});
+  }
+}
+
+}  // namespace ls
