@@ -82,7 +82,13 @@ void forcePT::exercise(const std::string& trigger, std::initializer_list<int> cl
       if (character) character->SetTrigger(trigger);
     a = false;
   }
-  // Each press adds the close-all once more; from the next press on, these buttons close all four.
+  startRoutine(addCloseAll(std::vector<int>(closers)), "addCloseAll");
+}
+
+ls::Routine forcePT::addCloseAll(std::vector<int> closers) {
+  // Added once the press that asked for it is over: a button's own press does not close it, its
+  // next one does. Each press adds the action once more.
+  co_await ls::endOfFrame();
   for (int index : closers) {
     if (index >= static_cast<int>(btns.size()) || !btns[static_cast<std::size_t>(index)]) continue;
     btns[static_cast<std::size_t>(index)]->clicked.add(*this, [this] { clickk(); });

@@ -50,6 +50,7 @@ class forcePT : public ls::Component {
 
  private:
   void exercise(const std::string& trigger, std::initializer_list<int> closers);
+  ls::Routine addCloseAll(std::vector<int> closers);
   void setInteractable(int index, bool on);
   void showScore(int value);
 
