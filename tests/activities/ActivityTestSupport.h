@@ -79,6 +79,18 @@ class Activity : public ::testing::Test {
     return std::stoi(field(path, component, name));
   }
 
+  // Move a body (with its collider) into a trigger volume at `at` under `tag`, hold it there a few
+  // physics steps, and take it back out to `away`.
+  void visit(const std::string& path, const std::string& tag, ls::Vec3 at = {}, ls::Vec3 away = {10, 0, 0}) {
+    ls::GameObject* visitor = run.find(path);
+    ASSERT_NE(visitor, nullptr) << path;
+    visitor->setTag(tag);
+    visitor->setPosition(at);
+    run.frames(3);
+    visitor->setPosition(away);
+    run.frames(3);
+  }
+
   [[nodiscard]] bool active(const std::string& path) const {
     ls::GameObject* g = run.find(path);
     return g && g->activeInHierarchy();

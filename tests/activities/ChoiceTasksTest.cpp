@@ -262,29 +262,19 @@ struct Contact {
   bool boy, girl, zone;  // still shown afterwards
 };
 
-class HideOnContact : public Activity, public ::testing::WithParamInterface<Contact> {
- protected:
-  void enter(const std::string& tag) {
-    ls::GameObject* visitor = run.find("Visitor");
-    visitor->setTag(tag);
-    visitor->setPosition({0, 0, 0});
-    run.frames(3);
-    visitor->setPosition({10, 0, 0});
-    run.frames(3);
-  }
-};
+class HideOnContact : public Activity, public ::testing::WithParamInterface<Contact> {};
 
 TEST_P(HideOnContact, HidesByTheEnteringTag) {
   const Contact& c = GetParam();
   load(kSetoff);
   run.frames(1);
-  enter(c.tag);
+  visit("Visitor", c.tag);
   EXPECT_EQ(active("Boy"), c.boy);
   EXPECT_EQ(active("Girl"), c.girl);
   EXPECT_EQ(active("Zone"), c.zone);
   // A hidden volume notices nothing more.
-  enter("b");
-  EXPECT_EQ(active("Boy"), !c.zone ? true : false);
+  visit("Visitor", "b");
+  EXPECT_EQ(active("Boy"), !c.zone);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tags, HideOnContact,
