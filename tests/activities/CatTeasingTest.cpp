@@ -86,6 +86,11 @@ TEST_F(CatTeasing, FiveTeasesWinOnceAndTheCatWalksToTheExitAndStays) {
   EXPECT_TRUE(active("EventCam"));
   EXPECT_TRUE(catAnim->GetBool("walk"));
 
+  // The run toward the last target still pulls each frame, so the walk away is slower than 4 a
+  // second: the cat is not at the exit when a straight walk would have got there.
+  const float straight = ls::distance(cat->position(), cat_teasing::kExit) / cat_teasing::kWalkAwaySpeed;
+  run.seconds(straight + 0.5);
+  EXPECT_FALSE(cat->position() == cat_teasing::kExit);
   run.seconds(30);
   EXPECT_TRUE(cat->position() == cat_teasing::kExit) << cat->position().x << ", " << cat->position().z;
   run.seconds(2);

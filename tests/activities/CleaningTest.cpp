@@ -118,14 +118,17 @@ class TapRace : public Activity {
   explicit TapRace(float frameTime = 1.0f / 60.0f) : Activity({.frameTime = frameTime}) {}
   void start() {
     load(kRace);
+    run.frames(1);
     race = run.get<progressexample>("Race");
     bar = run.get<ls::Image>("Race/Canvas/Bar");
   }
   float timer() { return std::stof(field("Race", "progressexample", "timer")); }
   std::string text() { return run.get<ls::Text>("Race/Canvas/Time")->text; }
   void untilSpent() {
+    ASSERT_GT(timer(), 14.0f) << "the race has started";
     for (int f = 0; f < 2000 && timer() > 0; ++f) run.frames(1);
     ASSERT_LE(timer(), 0.0f);
+    EXPECT_GE(run.engine().time().frameCount(), 1500u) << "0.01 a frame";
   }
   progressexample* race = nullptr;
   ls::Image* bar = nullptr;
@@ -138,7 +141,6 @@ class CountdownText : public TapRace, public ::testing::WithParamInterface<float
 
 TEST_P(CountdownText, FallsByOneEveryHundredFramesWhateverTheFrameRate) {
   start();
-  run.frames(1);
   EXPECT_EQ(text(), "Time Left: 15 s");
   run.frames(100);
   EXPECT_EQ(text(), "Time Left: 14 s");
@@ -151,7 +153,6 @@ INSTANTIATE_TEST_SUITE_P(FrameTimes, CountdownText, ::testing::Values(1.0f / 30,
 
 TEST_F(TapRace, UntappedTheBarDrainsToZeroAndTheSpentCountdownFailsOnce) {
   start();
-  run.frames(1);
   EXPECT_FLOAT_EQ(bar->fillAmount(), 0.2f - (1.0f / 60 / 100 + 0.001f)) << "one frame's drain";
   untilSpent();
   EXPECT_EQ(bar->fillAmount(), 0.0f) << "held at 0";
