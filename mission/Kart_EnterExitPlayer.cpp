@@ -6,7 +6,6 @@
 #include "platform/Button.h"
 #include "platform/CarController.h"
 #include "platform/Canvas.h"
-#include "platform/Collider.h"
 #include "platform/Engine.h"
 #include "platform/Physics.h"
 #include "platform/ScreenFader.h"

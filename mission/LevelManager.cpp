@@ -145,10 +145,6 @@ void LevelManager::onStart() {
   ResetTimer();
 }
 
-void LevelManager::onDestroy() {
-  if (Instance == this) Instance.reset();
-}
-
 void LevelManager::SetObjectiveList() {
   AllDescriptions.assign(static_cast<std::size_t>(ObjectiveCount), std::string());
   for (int i = 0; i < ObjectiveCount; ++i) {

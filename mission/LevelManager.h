@@ -72,7 +72,6 @@ class LevelManager : public ls::Component {
   // lifecycle
   void onStart() override;    // called once: the level start, in order
   void onUpdate() override;   // called each frame: the countdown
-  void onDestroy() override;  // called at removal
 
   // objectives
   void TaskCompleted(std::string TaskName);  // Count the current objective done when the name matches.

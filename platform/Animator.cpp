@@ -41,7 +41,11 @@ LS_RECORD(AnimatorTransition, .field("from", &ls::AnimatorTransition::from)
                                       .field("conditions", &ls::AnimatorTransition::conditions));
 LS_RECORD(AnimatorStateSpec, .field("name", &ls::AnimatorStateSpec::name)
                                      .field("length", &ls::AnimatorStateSpec::length)
-                                     .field("loop", &ls::AnimatorStateSpec::loop));
+                                     .field("loop", &ls::AnimatorStateSpec::loop)
+                                     .field("pose", &ls::AnimatorStateSpec::pose)
+                                     .field("position", &ls::AnimatorStateSpec::position)
+                                     .field("rotation", &ls::AnimatorStateSpec::rotation)
+                                     .field("target", &ls::AnimatorStateSpec::target));
 LS_RECORD(AnimatorLayer, .field("name", &ls::AnimatorLayer::name)
                                  .field("defaultState", &ls::AnimatorLayer::defaultState)
                                  .field("states", &ls::AnimatorLayer::states)
@@ -436,10 +440,39 @@ void Animator::advance(int layer, float dt) {
   }
 }
 
+void Animator::applyPose(int layer) {
+  const Layer& l = layers_[static_cast<std::size_t>(layer)];
+  const AnimatorLayer& spec = controller_.layers[static_cast<std::size_t>(layer)];
+  if (l.current < 0) return;
+  const AnimatorStateSpec& cur = spec.states[static_cast<std::size_t>(l.current)];
+  const AnimatorStateSpec* next = l.next >= 0 ? &spec.states[static_cast<std::size_t>(l.next)] : nullptr;
+  auto part = [&](const AnimatorStateSpec& s) -> GameObject* {
+    return s.target.empty() ? &gameObject() : gameObject().find(s.target);
+  };
+  if (next && next->pose) {
+    GameObject* g = part(*next);
+    if (!g) return;
+    float t = l.fadeDuration > 0 ? std::clamp(l.fadeElapsed / l.fadeDuration, 0.0f, 1.0f) : 1.0f;
+    bool samePart = cur.pose && part(cur) == g;
+    Vec3 fromPos = samePart ? cur.position : g->localPosition();
+    Quat fromRot = samePart ? Quat::euler(cur.rotation) : g->localRotation();
+    g->setLocalPosition(lerp(fromPos, next->position, t));
+    g->setLocalRotation(slerp(fromRot, Quat::euler(next->rotation), t));
+  } else if (cur.pose && !next) {
+    if (GameObject* g = part(cur)) {
+      g->setLocalPosition(cur.position);
+      g->setLocalRotation(Quat::euler(cur.rotation));
+    }
+  }
+}
+
 void Animator::onUpdate() {
   build();
   float dt = time().deltaTime();
-  for (int i = 0; i < layerCount(); ++i) advance(i, dt);
+  for (int i = 0; i < layerCount(); ++i) {
+    advance(i, dt);
+    applyPose(i);
+  }
 }
 
 }  // namespace ls

@@ -18,6 +18,7 @@
 // and what a window front end would pose a model with.
 
 #include "platform/Component.h"
+#include "platform/Math.h"
 
 #include <limits>
 #include <optional>
@@ -58,6 +59,12 @@ struct AnimatorStateSpec {
   std::string name;
   float length = 1;  // seconds of one run of the state's motion
   bool loop = true;
+  // A state may hold its object in a local pose (a door swung open): the object takes the pose
+  // while the state plays and blends between poses over a cross-fade, so colliders move with it.
+  bool pose = false;
+  Vec3 position{};   // local position of the pose
+  Vec3 rotation{};   // local Euler angles of the pose, degrees
+  std::string target{};  // the part that takes the pose: a descendant by path ("Hinge"); empty: the object itself
 };
 
 struct AnimatorLayer {
@@ -145,6 +152,7 @@ class Animator final : public Component {
   bool target(const std::string& state, int& layer, int& index, const char* call) const;
   [[nodiscard]] bool conditionsHold(const AnimatorTransition& t) const;
   void advance(int layer, float dt);
+  void applyPose(int layer);
   void startTransition(int layer, const AnimatorTransition& t);
   void playNamed(const std::string& state) { Play(state); }
 

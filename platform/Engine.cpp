@@ -771,9 +771,23 @@ LoadResult Engine::loadSceneText(const std::string& name, const std::string& tex
 }
 
 void Engine::activateRoots(const std::vector<GameObject*>& roots) {
-  std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
-  for (auto& r : refs)
-    if (r) r->propagateActive();
+  // First the whole scene counts as active, then its components wake in scene order: a component
+  // that looks something up when it wakes finds objects written after it, as in the engine the
+  // game was made for.
+  auto mark = [](auto& self, GameObject* o, bool parentActive) -> void {
+    o->activeInHierarchy_ = parentActive && o->active_ && !o->destroyRemoved_;
+    for (auto& c : o->children_) self(self, c.get(), o->activeInHierarchy_);
+  };
+  for (GameObject* r : roots) mark(mark, r, r->inWorld_);
+  markHierarchyDirty();
+  std::vector<Ref<GameObject>> order;
+  auto collect = [&](auto& self, GameObject* o) -> void {
+    order.emplace_back(o);
+    for (auto& c : o->children_) self(self, c.get());
+  };
+  for (GameObject* r : roots) collect(collect, r);
+  for (auto& o : order)
+    if (o && o->activeInHierarchy_) o->onBecameActive();
 }
 
 std::shared_ptr<SceneLoad> Engine::loadSceneAsync(std::string name) {

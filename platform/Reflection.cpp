@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 using nlohmann::json;
@@ -51,6 +52,14 @@ std::vector<const TypeInfo*> Registry::all() const {
 TypeInfo& Registry::add(std::unique_ptr<TypeInfo> info) {
   TypeInfo* raw = info.get();
   byType_[std::type_index(*info->cppType)] = raw;
+  if (byName_.count(info->name)) {
+    // Two classes under one name: scene files keep meaning the first; the second stays usable from
+    // code. This is a programming error, said where a developer sees it.
+    std::fprintf(stderr, "lifesim: two component types are registered as \"%s\"; scenes get the first\n",
+                 info->name.c_str());
+    shadowed_.push_back(std::move(info));
+    return *raw;
+  }
   byName_[info->name] = std::move(info);
   return *raw;
 }

@@ -125,6 +125,7 @@ class Registry {
  private:
   std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
   std::unordered_map<std::type_index, TypeInfo*> byType_;
+  std::vector<std::unique_ptr<TypeInfo>> shadowed_;
 };
 
 // Convert a by-name argument to a parameter type; false with `error` set when it does not fit.
@@ -447,6 +448,14 @@ template <class E>
 class VectorType : public VectorTypeBase {
  public:
   VectorType() : VectorTypeBase(typeOf<E>()) {}
+  // A list set from text is the list given: it is read into a fresh list (records start from their
+  // defaults), which replaces the old one only when the whole text was good.
+  bool parse(void* dst, std::string_view text, Engine& engine, std::string& error) const override {
+    std::vector<E> fresh;
+    if (!VectorTypeBase::parse(&fresh, text, engine, error)) return false;
+    *static_cast<std::vector<E>*>(dst) = std::move(fresh);
+    return true;
+  }
   [[nodiscard]] std::size_t size(const void* v) const override { return static_cast<const std::vector<E>*>(v)->size(); }
   void resize(void* v, std::size_t n) const override { static_cast<std::vector<E>*>(v)->resize(n); }
   [[nodiscard]] void* at(void* v, std::size_t i) const override { return &(*static_cast<std::vector<E>*>(v))[i]; }

@@ -76,7 +76,7 @@ void SceneReader::afterResolve(std::function<void()> check) { checks_.push_back(
 
 GameObject* SceneReader::resolve(std::string_view path, GameObject* from) const {
   if (path == "." ) return from;
-  if (path.starts_with("./") || path.starts_with("../")) {
+  if (path == ".." || path.starts_with("./") || path.starts_with("../")) {
     GameObject* cur = from;
     while (cur && !path.empty()) {
       if (path.starts_with("./")) {

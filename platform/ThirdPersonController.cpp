@@ -1,5 +1,6 @@
 #include "platform/ThirdPersonController.h"
 
+#include "platform/Animator.h"
 #include "platform/Canvas.h"
 #include "platform/Engine.h"
 #include "platform/Joystick.h"
@@ -8,19 +9,9 @@
 #include "platform/Rigidbody.h"
 
 #include <cmath>
-#include <initializer_list>
 
 namespace ls {
 namespace {
-
-// The Animator belongs to another package; it is reached through its registered operations.
-void callFirst(Component& c, std::initializer_list<const char*> names, std::vector<Value> args) {
-  for (const char* n : names)
-    if (const OpInfo* op = c.type().op(n); op && op->params.size() == args.size()) {
-      (void)op->invoke(c, args);
-      return;
-    }
-}
 
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 
@@ -96,10 +87,11 @@ void ThirdPersonController::onPhysicsStep() {
   auto hit = engine().service<Physics>().raycast(self.position() + Vec3::up() * 0.1f, -Vec3::up(), 0.2f);
   onGround = hit.has_value();
 
-  if (Component* animator = self.getComponent("Animator")) {
-    callFirst(*animator, {"SetFloat", "setFloat"}, {Value(forwardParameter), Value(move.magnitude())});
-    callFirst(*animator, {"SetFloat", "setFloat"}, {Value(turnParameter), Value(turn)});
-    callFirst(*animator, {"SetBool", "setBool"}, {Value(groundParameter), Value(onGround)});
+  // Only the parameters its controller declares: a character without a turning blend stays quiet.
+  if (Animator* animator = getComponent<Animator>()) {
+    if (animator->hasParameter(forwardParameter)) animator->SetFloat(forwardParameter, move.magnitude());
+    if (animator->hasParameter(turnParameter)) animator->SetFloat(turnParameter, turn);
+    if (animator->hasParameter(groundParameter)) animator->SetBool(groundParameter, onGround);
   }
 }
 

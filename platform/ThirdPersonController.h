@@ -10,8 +10,8 @@
 //
 // The stick is the Joystick on the `joystick` object. Controls are away, and the player stands
 // still whatever keys are held, while no drag could reach that stick: its object inactive, its
-// canvas off, or the stick frozen (platform/Joystick.h). The Animator is reached through its
-// registered operations "SetFloat" / "SetBool" (or "setFloat" / "setBool").
+// canvas off, or the stick frozen (platform/Joystick.h). The object's Animator gets the three
+// parameters below each step, those of them that its controller declares.
 
 #include "platform/Component.h"
 #include "platform/Math.h"

@@ -186,6 +186,16 @@ TEST_F(GameFlow, VideoFinishedAfterTheSceneWasLeftCallsNothing) {
   EXPECT_EQ(run.engine().activeSceneName(), "Menu");
 }
 
+TEST_F(GameFlow, HideObjectiveClosesTheListAndThePopupCanvas) {
+  loadAndStart();
+  hud->PopCanvas->setEnabled(true);
+  hud->ObjectiveList->Show();
+  ASSERT_TRUE(hud->ObjectiveList->isExpanded());
+  gm->onHideObjective();
+  EXPECT_FALSE(hud->ObjectiveList->isExpanded());
+  EXPECT_FALSE(hud->PopCanvas->enabled());
+}
+
 // ---- rate-us, keys ----
 
 TEST_F(GameFlow, RateUsOpensTheStorePageOfTheBuildSettings) {

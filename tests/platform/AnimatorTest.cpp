@@ -157,6 +157,41 @@ TEST_F(AnimatorTest, ABoolTransitionCrossFadesAndStaysWhileTheBoolHolds) {
   EXPECT_EQ(cat->currentState(0), "Idle");
 }
 
+TEST(AnimatorPose, AStateWithAPoseMovesItsObjectAndItsColliderAcrossTheFade) {
+  Runner run;
+  auto r = run.loadSceneJson(R"({"objects": [{"name": "Door", "position": [2, 0, 0], "components": [
+    {"type": "Animator", "controller": {"parameters": [{"name": "door", "type": "Int"}],
+      "layers": [{"name": "Base", "states": [
+        {"name": "Closed", "pose": true, "position": [2, 0, 0], "rotation": [0, 0, 0]},
+        {"name": "Open", "pose": true, "position": [2, 0, 0], "rotation": [0, 90, 0]}],
+       "transitions": [{"from": "Closed", "to": "Open", "duration": 1,
+                        "conditions": [{"parameter": "door", "mode": "Equals", "threshold": 1}]}]}]}}]}]})");
+  ASSERT_TRUE(r.ok()) << errorsOf(r);
+  GameObject* door = run.find("Door");
+  run.frames(2);
+  EXPECT_EQ(door->forward(), Vec3(0, 0, 1));
+  run.get<Animator>("Door")->SetInteger("door", 1);
+  run.seconds(0.5);
+  EXPECT_NEAR(door->eulerAngles().y, 45, 3);  // halfway through the one-second fade
+  run.seconds(0.6);
+  EXPECT_EQ(door->forward(), Vec3(1, 0, 0));
+}
+
+TEST(AnimatorPose, APoseCanMoveAPartOfTheObject) {
+  Runner run;
+  auto r = run.loadSceneJson(R"({"objects": [{"name": "Frame", "components": [
+    {"type": "Animator", "controller": {"parameters": [{"name": "MainDoor", "type": "Int"}],
+      "layers": [{"name": "Base", "states": [{"name": "Shut"},
+        {"name": "Open", "pose": true, "target": "Hinge", "position": [-1, 0, 0], "rotation": [0, -90, 0]}],
+       "transitions": [{"from": "Shut", "to": "Open", "conditions": [{"parameter": "MainDoor", "mode": "Equals", "threshold": 1}]}]}]}}],
+    "children": [{"name": "Hinge", "position": [-1, 0, 0]}]}]})");
+  ASSERT_TRUE(r.ok()) << errorsOf(r);
+  run.get<Animator>("Frame")->SetInteger("MainDoor", 1);
+  run.frames(2);
+  EXPECT_EQ(run.find("Frame/Hinge")->forward(), Vec3(-1, 0, 0));
+  EXPECT_EQ(run.find("Frame")->forward(), Vec3(0, 0, 1));
+}
+
 TEST_F(AnimatorTest, ACopyStartsFromTheControllersInitialValues) {
   cat->SetInteger("door", 9);
   cat->Play("Walk", 0);

@@ -1,5 +1,6 @@
 // The walking character controller: controls, walking and turning, walls, and its Animator.
 #include "app/Runner.h"
+#include "platform/Animator.h"
 #include "platform/Canvas.h"
 #include "platform/Collider.h"
 #include "platform/Joystick.h"
@@ -9,34 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <functional>
 
 namespace ls::test {
 namespace {
-
-// A stand-in for the animation controller of the widgets package: the controller reaches it only
-// through its registered operations, so this carries the same name in a type of its own (never
-// entered in the registry).
-class AnimatorStandIn : public Component {
- public:
-  void SetFloat(std::string name, float v) { floats[name] = v; }
-  void SetBool(std::string name, bool v) { bools[name] = v; }
-  std::map<std::string, float> floats;
-  std::map<std::string, bool> bools;
-};
-
-const TypeInfo& animatorType() {
-  static const TypeInfo t = [] {
-    TypeInfo info;
-    info.name = "Animator";
-    info.cppType = &typeid(AnimatorStandIn);
-    info.create = [] { return std::unique_ptr<Component>(std::make_unique<AnimatorStandIn>()); };
-    TypeBuilder<AnimatorStandIn> b(info);
-    b.op("SetFloat", &AnimatorStandIn::SetFloat).op("SetBool", &AnimatorStandIn::SetBool);
-    return info;
-  }();
-  return t;
-}
 
 class Character : public ::testing::Test {
  protected:
@@ -144,22 +121,35 @@ TEST_F(Character, StandsStillWhileTheControlsAreAway) {
   }
 }
 
-TEST_F(Character, FeedsItsAnimator) {
-  auto* anim = static_cast<AnimatorStandIn*>(player->addComponent(animatorType()));
+TEST_F(Character, FeedsTheParametersItsAnimatorDeclares) {
+  auto* anim = player->addComponent<Animator>();
+  AnimatorController controller;
+  controller.parameters = {{"Forward", AnimatorParameterType::Float},
+                           {"Turn", AnimatorParameterType::Float},
+                           {"OnGround", AnimatorParameterType::Bool}};
+  controller.layers = {{"Base", "Idle", {{"Idle"}}, {}}};
+  anim->setController(controller);
+
   eng.input().setAxis("Vertical", 1);
   seconds(0.2f);
-  EXPECT_FLOAT_EQ(anim->floats["Forward"], 1);
-  EXPECT_TRUE(anim->bools["OnGround"]);
+  EXPECT_FLOAT_EQ(anim->GetFloat("Forward"), 1);
+  EXPECT_TRUE(anim->GetBool("OnGround"));
   eng.input().setAxis("Vertical", 0);
   eng.input().setAxis("Horizontal", -1);
   eng.frame(0.02f);
-  EXPECT_LT(anim->floats["Turn"], -0.3f);  // turning left toward the stick
+  EXPECT_LT(anim->GetFloat("Turn"), -0.3f);  // turning left toward the stick
   eng.input().setAxis("Horizontal", 0);
   seconds(0.1f);
-  EXPECT_FLOAT_EQ(anim->floats["Forward"], 0);
+  EXPECT_FLOAT_EQ(anim->GetFloat("Forward"), 0);
   player->setPosition({0, 5, 0});  // in the air
   eng.frame(0.02f);
-  EXPECT_FALSE(anim->bools["OnGround"]);
+  EXPECT_FALSE(anim->GetBool("OnGround"));
+
+  // A controller without those parameters hears nothing of them and warns of nothing.
+  anim->setController({});
+  eng.log().clear();
+  seconds(0.2f);
+  EXPECT_TRUE(eng.log().lines().empty()) << eng.log().lines().front().text;
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ TEST_F(SceneFile, BuildsObjectsComponentsFieldsAndReferences) {
     {"name": "Root", "tag": "GameManager", "position": [1, 2, 3], "rotation": [0, 90, 0], "children": [
       {"name": "Child", "active": false, "components": [
         {"type": "SpyTarget", "count": 4, "speed": 2.5, "label": "hi", "other": "Root"},
-        {"type": "SpyTarget", "enabled": false, "other": "../Sibling"}]},
+        {"type": "SpyTarget", "enabled": false, "other": "../Sibling"},
+        {"type": "SpyTarget", "other": ".."}]},
       {"name": "Sibling"}]}]})");
   ASSERT_TRUE(r.ok()) << errors(r);
   GameObject* child = run.find("Root/Child");
@@ -42,7 +43,8 @@ TEST_F(SceneFile, BuildsObjectsComponentsFieldsAndReferences) {
   EXPECT_EQ(run.find("Root")->tag(), "GameManager");
   EXPECT_EQ(child->position(), Vec3(1, 2, 3));
   auto comps = child->getComponents<SpyTarget>();
-  ASSERT_EQ(comps.size(), 2u);
+  ASSERT_EQ(comps.size(), 3u);
+  EXPECT_EQ(comps[2]->other.get(), run.find("Root"));
   EXPECT_EQ(comps[0]->count, 4);
   EXPECT_FLOAT_EQ(comps[0]->speed, 2.5f);
   EXPECT_EQ(comps[0]->label, "hi");
@@ -153,6 +155,22 @@ TEST_F(SceneFile, APersonCanPressOnlyAnActiveInteractableButtonOnAnEnabledCanvas
   run.find("UI/B")->setActive(false);
   EXPECT_FALSE(run.press("UI/B", &why));
   EXPECT_EQ(why, "its object is inactive");
+}
+
+// Looks for an object tagged "Later" when it wakes.
+class EarlyLooker : public Component {
+ public:
+  static void reflect(TypeBuilder<EarlyLooker>&) {}
+  void onWake() override { found = engine().findWithTag("Later") != nullptr; }
+  bool found = false;
+};
+LS_REGISTER_COMPONENT(EarlyLooker);
+
+TEST_F(SceneFile, AComponentWakingFindsObjectsWrittenAfterIt) {
+  auto r = run.loadSceneJson(R"({"objects": [{"name": "First", "components": [{"type": "EarlyLooker"}]},
+                                              {"name": "Second", "tag": "Later"}]})");
+  ASSERT_TRUE(r.ok()) << errors(r);
+  EXPECT_TRUE(run.get<EarlyLooker>("First")->found);
 }
 
 TEST_F(SceneFile, EnumsReadByNameOrValue) {

@@ -1,0 +1,13 @@
+#include "checkpoints/ArrowPointer.h"
+
+#include "platform/Engine.h"
+#include "platform/Reflection.h"
+
+void ArrowPointer::reflect(ls::TypeBuilder<ArrowPointer>&) {}
+LS_REGISTER_COMPONENT(ArrowPointer);
+
+void ArrowPointer::onUpdate() {
+  ls::GameObject* current = engine().findWithTag("CP");
+  if (!current) return;
+  gameObject().lookAt(current->position(), ls::Vec3::up());
+}

@@ -1,0 +1,31 @@
+#include "progress/lvl.h"
+
+#include "platform/Engine.h"
+#include "platform/Reflection.h"
+#include "progress/levelmanager.h"
+
+void lvl::reflect(ls::TypeBuilder<lvl>& t) {
+  t.field("lvls", &lvl::lvls).field("UseMyKey", &lvl::UseMyKey).field("key", &lvl::key);
+}
+LS_REGISTER_COMPONENT(lvl);
+
+void lvl::onWake() {
+  if (lvls.empty()) {
+    log().errorf("progress: [{}] lvl has no level roots; no level is shown", gameObject().path());
+    return;
+  }
+  int selected = UseMyKey ? key : levelmanager::GetLevel();
+  // A store written by hand, or 0 when the game scene is started directly, must still show a level.
+  if (selected < 1 || static_cast<std::size_t>(selected) > lvls.size()) {
+    log().warningf("progress: [{}] level {} is not one of the {} level roots; showing level 1", gameObject().path(),
+                   selected, lvls.size());
+    selected = 1;
+  }
+  ls::GameObject* root = lvls[static_cast<std::size_t>(selected) - 1].get();
+  if (!root) {
+    log().errorf("progress: [{}] the root of level {} is not set; no level is shown", gameObject().path(), selected);
+    return;
+  }
+  if (!UseMyKey) log().infof("progress: [{}] showing {}", gameObject().path(), root->name());
+  root->setActive(true);
+}
