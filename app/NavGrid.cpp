@@ -28,19 +28,22 @@ float distanceXZ(const WorldShape& s, Vec3 p) {
   return std::max(0.0f, distance(q, a + ab * t) - s.radius);
 }
 
-void collectSolids(GameObject* o, std::vector<WorldShape>& out) {
-  // A door (tagged "Door") opens as the walker comes: the way through it counts as free.
-  if (!o->activeInHierarchy() || o->compareTag("Door")) return;
+void collectSolids(GameObject* o, bool doorsOpen, std::vector<WorldShape>& out) {
+  if (!o->activeInHierarchy()) return;
+  // A door (tagged "Door") opens as the walker comes: the way through it counts as free, unless
+  // the walker asks for the doors as they stand (after it got stuck at one).
+  if (doorsOpen && o->compareTag("Door")) return;
   for (Collider* c : o->getComponents<Collider>())
-    if (c->enabled() && !c->isTrigger && !c->attachedRigidbody()) out.push_back(c->worldShape());
-  for (std::size_t i = 0; i < o->childCount(); ++i) collectSolids(o->child(i), out);
+    if (c->enabled() && !c->isTrigger && (!c->attachedRigidbody() || o->compareTag("Door")))
+      out.push_back(c->worldShape());
+  for (std::size_t i = 0; i < o->childCount(); ++i) collectSolids(o->child(i), doorsOpen, out);
 }
 
 }  // namespace
 
 NavGrid::NavGrid(Engine& engine, Vec3 from, Vec3 to, Options options) : o_(options) {
   std::vector<WorldShape> solids;
-  for (GameObject* r : engine.roots()) collectSolids(r, solids);
+  for (GameObject* r : engine.roots()) collectSolids(r, o_.doorsOpen, solids);
   float lo = o_.feetY + 0.1f, hi = o_.feetY + o_.height;
   std::vector<WorldShape> band;
   float minX = std::min(from.x, to.x), maxX = std::max(from.x, to.x);

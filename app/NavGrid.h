@@ -22,6 +22,7 @@ class NavGrid {
     float feetY = 0;        // the height the walker stands at
     float height = 1.8f;    // what it can bump into lies between feet + 0.1 and feet + height
     float margin = 4;       // extra ground around the obstacles and the two ends of a search
+    bool doorsOpen = true;  // plan through doors (they open as the walker comes); false: as they stand
   };
 
   // Map the static solids of the running scene around `from` and `to`.

@@ -162,8 +162,6 @@ Quat Quat::normalized() const {
   float len = glm::length(q);
   return len < 1e-12f ? identity() : fromGlm(q / len);
 }
-Quat Quat::operator*(Quat o) const { return fromGlm(toGlm(*this) * toGlm(o)); }
-Vec3 Quat::operator*(Vec3 v) const { return fromGlm(toGlm(*this) * toGlm(v)); }
 
 bool operator==(Quat a, Quat b) {
   float d = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;

@@ -88,8 +88,16 @@ struct Quat {
   [[nodiscard]] Vec3 eulerAngles() const;                 // Get Euler angles in [0, 360) degrees.
   [[nodiscard]] Quat inverse() const;
   [[nodiscard]] Quat normalized() const;
-  Quat operator*(Quat o) const;
-  Vec3 operator*(Vec3 v) const;
+  // The physics rotates many points each step: these two stay inline.
+  Quat operator*(Quat o) const {
+    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+            w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+  }
+  Vec3 operator*(Vec3 v) const {
+    // v + 2w (q x v) + 2 q x (q x v), with q the vector part
+    Vec3 t{2 * (y * v.z - z * v.y), 2 * (z * v.x - x * v.z), 2 * (x * v.y - y * v.x)};
+    return {v.x + w * t.x + (y * t.z - z * t.y), v.y + w * t.y + (z * t.x - x * t.z), v.z + w * t.z + (x * t.y - y * t.x)};
+  }
 };
 bool operator==(Quat a, Quat b);  // Approximate: the two rotations differ by a tiny angle.
 float angleDegrees(Quat a, Quat b);

@@ -10,6 +10,9 @@ void Category::reflect(ls::TypeBuilder<Category>& t) {
       .field("categoryIcon", &Category::categoryIcon)
       .field("categoryColor", &Category::categoryColor)
       .field("questions", &Category::questions)
+      .field("categoryObject", &Category::categoryObject)
+      .field("categoryIndex", &Category::categoryIndex)
+      .field("alreadyUsed", &Category::alreadyUsed)
       .op("LoadXml", &Category::LoadXml)
       .op("SaveXml", &Category::SaveXml);
 }

@@ -20,6 +20,11 @@ class Category : public ls::Component {
   ls::Color categoryColor = ls::Color::red();
   std::vector<Question> questions;
 
+  // written by the category choosers
+  ls::Ref<ls::GameObject> categoryObject;  // the category's button
+  int categoryIndex = 0;                   // its position in a selector's grid
+  bool alreadyUsed = false;                // its round has started
+
   // question file
   // Read a question file's whole text into `questions` (after them with `append`); a fault is
   // logged and leaves the list as it was.
