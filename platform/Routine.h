@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace ls {
@@ -86,6 +87,18 @@ inline detail::WaitAwaiter nextFrame() { return {{RoutineWait::Kind::Frame, 0, {
 inline detail::WaitAwaiter nextPhysicsStep() { return {{RoutineWait::Kind::PhysicsStep, 0, {}}}; }
 inline detail::WaitAwaiter endOfFrame() { return {{RoutineWait::Kind::EndOfFrame, 0, {}}}; }
 // Resume in the first frame (from the next one on) in which `pred` holds.
-inline detail::WaitAwaiter waitUntil(std::function<bool()> pred) { return {{RoutineWait::Kind::Until, 0, std::move(pred)}}; }
+//
+// g++ 12 destroys a temporary of a co_await operand twice, which corrupts a closure that owns
+// something (a captured Ref, string or shared_ptr). So a predicate written in place may capture
+// only what needs no destruction (`this`, references, plain values); one that owns captures must
+// be a named local, which is copied:
+//   auto doorOpen = [door] { return door && door->isOpen(); };
+//   co_await waitUntil(doorOpen);
+template <class Pred>
+  requires std::is_invocable_r_v<bool, Pred&> &&
+           (std::is_lvalue_reference_v<Pred> || std::is_trivially_destructible_v<std::remove_cvref_t<Pred>>)
+detail::WaitAwaiter waitUntil(Pred&& pred) {
+  return {{RoutineWait::Kind::Until, 0, std::function<bool()>(pred)}};
+}
 
 }  // namespace ls

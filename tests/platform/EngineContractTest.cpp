@@ -337,6 +337,37 @@ TEST_F(EngineContract, EndOfFrameAndPhysicsStepWaits) {
   EXPECT_EQ(journal(), (Journal{"eof frame 1", "physics step inside"}));
 }
 
+// A predicate that owns its captures is refused when written in place (the compiler destroys such a
+// temporary twice); as a named local it is taken.
+template <class P>
+concept UntilTakes = requires(P&& p) { ls::waitUntil(std::forward<P>(p)); };
+using OwningPredicate = decltype([s = std::string("x")] { return !s.empty(); });
+static_assert(!UntilTakes<OwningPredicate>);
+static_assert(UntilTakes<OwningPredicate&>);
+static_assert(UntilTakes<decltype([] { return true; })>);
+
+TEST_F(EngineContract, WaitUntilKeepsItsConditionAliveUntilItHolds) {
+  struct Until : Component {
+    Routine R() {
+      auto flag = std::make_shared<int>(0);
+      watched = flag;
+      auto raised = [flag] { return *flag > 0; };
+      co_await waitUntil(raised);
+      journal().push_back("condition held");
+    }
+    std::weak_ptr<int> watched;
+  };
+  auto* u = eng.createObject("U")->addComponent<Until>();
+  u->startRoutine(u->R(), "R");
+  run.frames(3);
+  EXPECT_TRUE(journal().empty());
+  *u->watched.lock() = 1;
+  run.frames(1);
+  EXPECT_EQ(journal(), (Journal{"condition held"}));
+  run.frames(1);
+  EXPECT_TRUE(u->watched.expired());
+}
+
 TEST_F(EngineContract, PhysicsStepsFollowScaledTimeAtTheFixedStep) {
   struct Counter : Component {
     int steps = 0;
