@@ -1,0 +1,14 @@
+#include "activities/Bullet.h"
+
+#include "platform/Engine.h"
+#include "platform/Physics.h"
+#include "platform/Reflection.h"
+
+void Bullet::reflect(ls::TypeBuilder<Bullet>& t) { t.field("lifeTime", &Bullet::lifeTime); }
+LS_REGISTER_COMPONENT(Bullet);
+
+void Bullet::onStart() { engine().destroy(&gameObject(), lifeTime); }
+
+void Bullet::onCollisionEnter(ls::Collision&) {
+  if (!gameObject().destroyPending()) engine().destroy(&gameObject());
+}

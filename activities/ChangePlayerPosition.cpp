@@ -1,0 +1,12 @@
+#include "activities/ChangePlayerPosition.h"
+
+#include "platform/Reflection.h"
+
+void ChangePlayerPosition::reflect(ls::TypeBuilder<ChangePlayerPosition>& t) {
+  t.field("myPlayer", &ChangePlayerPosition::myPlayer).field("myPosition", &ChangePlayerPosition::myPosition);
+}
+LS_REGISTER_COMPONENT(ChangePlayerPosition);
+
+void ChangePlayerPosition::onStart() {
+  if (myPlayer && myPosition) myPlayer->setPosition(myPosition->position());
+}

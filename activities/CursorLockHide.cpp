@@ -1,0 +1,11 @@
+#include "activities/CursorLockHide.h"
+
+#include "platform/Engine.h"
+#include "platform/Reflection.h"
+
+void CursorLockHide::reflect(ls::TypeBuilder<CursorLockHide>&) {}
+LS_REGISTER_COMPONENT(CursorLockHide);
+
+void CursorLockHide::onStart() { engine().screen().setCursorVisible(false); }
+
+void CursorLockHide::onUpdate() { engine().screen().setCursorLock(ls::CursorLockMode::Locked); }

@@ -1,0 +1,14 @@
+#pragma once
+// An object that removes itself `destroytime` seconds after it starts.
+
+#include "platform/Component.h"
+
+class Lookat : public ls::Component {
+ public:
+  static void reflect(ls::TypeBuilder<Lookat>& t);
+
+  int destroytime = 0;  // seconds
+
+  void onStart() override;  // called once: schedules dest
+  void dest();              // Remove this object.
+};

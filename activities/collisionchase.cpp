@@ -1,0 +1,28 @@
+#include "activities/collisionchase.h"
+
+#include "mission/GameManager.h"
+#include "platform/Collider.h"
+#include "platform/Engine.h"
+#include "platform/Reflection.h"
+#include "platform/Slider.h"
+
+void collisionchase::reflect(ls::TypeBuilder<collisionchase>& t) {
+  t.field("health", &collisionchase::health).field("slid", &collisionchase::slid).field("levelupp", &collisionchase::levelupp);
+}
+LS_REGISTER_COMPONENT(collisionchase);
+
+void collisionchase::onStart() {
+  time().setTimeScale(1);
+  health = kHealth;
+}
+
+void collisionchase::onTriggerEnter(ls::Collider& other) {
+  if (!other.gameObject().compareTag("criminal")) return;
+  health -= kHit;
+  if (slid) slid->setValue(static_cast<float>(health));
+  log().infof("chase: [{}] health {}", gameObject().path(), health);
+  if (health == 0) {
+    if (auto* gm = levelupp ? levelupp->getComponent<GameManager>() : nullptr) gm->onSuccess();
+    log().info("levelup");
+  }
+}

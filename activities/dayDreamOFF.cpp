@@ -1,0 +1,9 @@
+#include "activities/dayDreamOFF.h"
+
+#include "platform/CameraEffects.h"
+#include "platform/Reflection.h"
+
+void dayDreamOFF::reflect(ls::TypeBuilder<dayDreamOFF>&) {}
+LS_REGISTER_COMPONENT(dayDreamOFF);
+
+void dayDreamOFF::onStart() { engine().service<ls::CameraEffects>().DrunkOff(); }
