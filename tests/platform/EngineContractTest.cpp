@@ -341,10 +341,17 @@ TEST_F(EngineContract, EndOfFrameAndPhysicsStepWaits) {
 // temporary twice); as a named local it is taken.
 template <class P>
 concept UntilTakes = requires(P&& p) { ls::waitUntil(std::forward<P>(p)); };
-using OwningPredicate = decltype([s = std::string("x")] { return !s.empty(); });
+struct OwningPredicate {  // as a closure capturing a string
+  std::string s;
+  bool operator()() const { return !s.empty(); }
+};
+struct PlainPredicate {  // as a closure capturing `this` or a reference
+  const int* p;
+  bool operator()() const { return *p > 0; }
+};
 static_assert(!UntilTakes<OwningPredicate>);
 static_assert(UntilTakes<OwningPredicate&>);
-static_assert(UntilTakes<decltype([] { return true; })>);
+static_assert(UntilTakes<PlainPredicate>);
 
 TEST_F(EngineContract, WaitUntilKeepsItsConditionAliveUntilItHolds) {
   struct Until : Component {
