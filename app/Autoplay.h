@@ -48,6 +48,7 @@ struct PlayOptions {
   int level = 0;  // 0: every unlocked level in order
   bool autoplay = false;
   std::string dataDir;  // empty: the usual one
+  bool newGame = false;  // a fresh temporary data folder instead, removed at the end
   std::string content;  // empty: the project's content/
   uint64_t seed = 1;
   bool verbose = false;

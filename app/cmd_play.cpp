@@ -9,14 +9,11 @@
 #include <memory>
 
 namespace ls::app {
-namespace {
-
-}  // namespace
 
 int play(const PlayOptions& o) {
   RunnerOptions ro;
   ro.contentDir = o.content.empty() ? defaultContentDir() : o.content;
-  ro.dataDir = o.dataDir.empty() ? defaultDataDir() : std::filesystem::path(o.dataDir);
+  if (!o.newGame) ro.dataDir = o.dataDir.empty() ? defaultDataDir() : std::filesystem::path(o.dataDir);
   ro.seed = o.seed;
   ro.verbose = o.verbose;
   if (!o.autoplay) {
@@ -26,6 +23,9 @@ int play(const PlayOptions& o) {
     return 2;
   }
   Runner run(ro);
+  if (o.newGame)
+    std::cout << "lifesim: the bot plays a new game (progress kept in " << run.dataDir().string()
+              << " for this run)\n\n";
   Autoplay bot(run, std::cout);
   std::optional<int> level;
   if (o.level > 0) level = o.level;

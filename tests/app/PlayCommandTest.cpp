@@ -54,16 +54,15 @@ TEST_F(PlayCommand, TheBotPlaysEveryLevelOfANewGameWhateverTheSeed) {
 }
 
 TEST_F(PlayCommand, TheMainJobPlaysANewGameAndLeavesNoDataBehind) {
-  auto before = std::filesystem::directory_iterator(std::filesystem::temp_directory_path());
-  std::size_t playFolders = 0;
-  for (auto& e : before) playFolders += e.path().filename().string().starts_with("lifesim-play-") ? 1 : 0;
   auto r = runLifesim("");
   EXPECT_EQ(r.exitCode, 0) << r.out;
   expectAllFourComplete(r.out);
-  std::size_t after = 0;
-  for (auto& e : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
-    after += e.path().filename().string().starts_with("lifesim-play-") ? 1 : 0;
-  EXPECT_EQ(after, playFolders);
+  const std::string lead = "progress kept in ";
+  auto at = r.out.find(lead);
+  ASSERT_NE(at, std::string::npos) << r.out;
+  auto folder = r.out.substr(at + lead.size(), r.out.find(" for this run", at) - at - lead.size());
+  EXPECT_FALSE(folder.empty());
+  EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
 }
 
 TEST_F(PlayCommand, OneLevelIsPlayedOnlyWhenItIsUnlocked) {
