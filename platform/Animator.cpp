@@ -416,9 +416,9 @@ void Animator::startTransition(int layer, const AnimatorTransition& t) {
 
 void Animator::advance(int layer, float dt) {
   Layer& l = layers_[static_cast<std::size_t>(layer)];
-  const AnimatorLayer& spec = controller_.layers[static_cast<std::size_t>(layer)];
+  const AnimatorLayer& layerDef = controller_.layers[static_cast<std::size_t>(layer)];
   if (l.current < 0) return;
-  auto length = [&](int s) { return spec.states[static_cast<std::size_t>(s)].length; };
+  auto length = [&](int s) { return layerDef.states[static_cast<std::size_t>(s)].length; };
   l.time += dt / length(l.current);
   if (l.next >= 0) {
     l.nextTime += dt / length(l.next);
@@ -430,8 +430,8 @@ void Animator::advance(int layer, float dt) {
     }
     return;
   }
-  const std::string& current = spec.states[static_cast<std::size_t>(l.current)].name;
-  for (auto& t : spec.transitions) {
+  const std::string& current = layerDef.states[static_cast<std::size_t>(l.current)].name;
+  for (auto& t : layerDef.transitions) {
     if (t.from.empty() ? t.to == current : t.from != current) continue;
     if (t.hasExitTime && l.time + 1e-6f < t.exitTime) continue;
     if (!conditionsHold(t)) continue;
@@ -442,10 +442,10 @@ void Animator::advance(int layer, float dt) {
 
 void Animator::applyPose(int layer) {
   const Layer& l = layers_[static_cast<std::size_t>(layer)];
-  const AnimatorLayer& spec = controller_.layers[static_cast<std::size_t>(layer)];
+  const AnimatorLayer& layerDef = controller_.layers[static_cast<std::size_t>(layer)];
   if (l.current < 0) return;
-  const AnimatorStateSpec& cur = spec.states[static_cast<std::size_t>(l.current)];
-  const AnimatorStateSpec* next = l.next >= 0 ? &spec.states[static_cast<std::size_t>(l.next)] : nullptr;
+  const AnimatorStateSpec& cur = layerDef.states[static_cast<std::size_t>(l.current)];
+  const AnimatorStateSpec* next = l.next >= 0 ? &layerDef.states[static_cast<std::size_t>(l.next)] : nullptr;
   auto part = [&](const AnimatorStateSpec& s) -> GameObject* {
     return s.target.empty() ? &gameObject() : gameObject().find(s.target);
   };
