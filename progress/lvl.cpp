@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Reflection.h"
+#include "platform/SettingsStore.h"
 #include "progress/levelmanager.h"
 
 void lvl::reflect(ls::TypeBuilder<lvl>& t) {
@@ -20,6 +21,9 @@ void lvl::onWake() {
     log().warningf("progress: [{}] level {} is not one of the {} level roots; showing level 1", gameObject().path(),
                    selected, lvls.size());
     selected = 1;
+    // The level played is level 1 for the rest of the game too: finishing it must unlock level 2,
+    // not the level after the bad number.
+    if (!UseMyKey) engine().settings().setInt("key", 1);
   }
   ls::GameObject* root = lvls[static_cast<std::size_t>(selected) - 1].get();
   if (!root) {
