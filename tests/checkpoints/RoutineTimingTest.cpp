@@ -152,6 +152,15 @@ TEST_F(RoutineTiming, EachKindActsOnItsOwnClock) {
        },
        {{"controls", {0, 1}}, {"dialogue", {0, 1}}, {"timer", {0}}, {"marker", {0}}, {"next", {1}}, {"removed", {1}}},
        2},
+      {"Dialogue in a level without a countdown: none is started after it",
+       [](CheckPointSystem& c) {
+         c.checkPointType = CheckPoint::Dialogue;
+         c.dialoguetime = 1;
+         c.dialogueinput = c.engine().findPath("Level/Props/Dialogue");
+         c.engine().findPath("Level")->getComponent<LevelManager>()->isTimeTrial = false;
+       },
+       {{"controls", {0, 1}}, {"dialogue", {0, 1}}, {"marker", {0}}, {"next", {1}}, {"removed", {1}}},
+       2},
       {"animation: parameter and cross-fade after timebeforeanim, hand-over after timeafteranim more",
        [](CheckPointSystem& c) {
          c.checkPointType = CheckPoint::animation;
