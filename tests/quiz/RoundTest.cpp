@@ -138,12 +138,16 @@ TEST_F(Round, GroupSizeZeroInTheSceneMovesOnEachRightAnswer) {
 }
 
 TEST_F(Round, FirstQuestionSkipsIntoTheList) {
-  load([](PZBGameController& q) {
-    q.dontRepeatQuestions = false;
-    q.sortQuestions = false;
-    q.firstQuestion = 5;
-  });
-  EXPECT_EQ(shown(), "Q4");
+  // 1-based; a number before the first (a slip in the scene) starts at the first, not at nothing.
+  for (auto [first, question] : {std::pair{5, "Q4"}, {1, "Q0"}, {0, "Q0"}, {-3, "Q0"}}) {
+    SCOPED_TRACE(first);
+    load([first = first](PZBGameController& q) {
+      q.dontRepeatQuestions = false;
+      q.sortQuestions = false;
+      q.firstQuestion = first;
+    });
+    EXPECT_EQ(shown(), question);
+  }
 }
 
 TEST_F(Round, FollowupWaitsForATap) {
