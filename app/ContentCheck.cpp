@@ -360,8 +360,8 @@ void Checker::tags(const Scene& scene) {
                     " with that tag carries one";
         else
           message = std::string(l.component) + " looks up the object tagged " + inQuotes(tag) + what +
-                    ", and no object of scene " + inQuotes(scene.name) + " has that tag" +
-                    (l.needs.empty() ? "" : " (with a " + std::string(l.needs) + ")");
+                    (l.needs.empty() ? "" : " for its " + std::string(l.needs)) + ", and no object of scene " +
+                    inQuotes(scene.name) + " has that tag";
         missing.emplace(key, Missing{&o, 0, std::move(message)});
         order.push_back(key);
       }
@@ -566,7 +566,7 @@ void Checker::levelButtons() {
       } else if (static_cast<std::size_t>(*n) > roots->lvls.size()) {
         error(*selection, o,
               "level button for " + level + " has no level root: lvl on " + inQuotes(roots->gameObject().path()) +
-                  " in scene \"1\" has " + std::to_string(roots->lvls.size()) + " (lvls)");
+                  " in scene \"1\" lists only " + std::to_string(roots->lvls.size()) + " in lvls");
       } else if (!roots->lvls[static_cast<std::size_t>(*n) - 1]) {
         error(*selection, o,
               "level button for " + level + " has no level root: entry " + std::to_string(*n - 1) + " of lvls on " +
