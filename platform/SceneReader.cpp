@@ -37,8 +37,39 @@ std::string SceneReader::location() const {
   return "scene: [" + file + "] " + p;
 }
 
-void SceneReader::error(const std::string& message) { errors_.push_back(location() + ": " + message); }
-void SceneReader::errorAt(const std::string& where, const std::string& message) { errors_.push_back(where + ": " + message); }
+void SceneReader::error(const std::string& message) { record(location(), message); }
+void SceneReader::errorAt(const std::string& where, const std::string& message) { record(where, message); }
+
+void SceneReader::record(const std::string& where, const std::string& message) {
+  errors_.push_back(where + ": " + message);
+  // `where` is a location(): the innermost object read at or above it names the problem.
+  constexpr std::string_view kPrefix = "scene: [";
+  std::size_t root = where.find("] /", kPrefix.size());
+  Problem p;
+  p.message = message;
+  for (std::size_t end = where.size(); root != std::string::npos && end > root + 2;
+       end = where.rfind('/', end - 1)) {
+    auto it = objectAt_.find(std::string_view(where).substr(0, end));
+    if (it == objectAt_.end()) continue;
+    p.file = it->second.file;
+    p.object = it->second.object;
+    p.where = end < where.size() ? where.substr(end + 1) : "";
+    problems_.push_back(std::move(p));
+    return;
+  }
+  if (root != std::string::npos && where.starts_with(kPrefix)) {
+    p.file = where.substr(kPrefix.size(), root - kPrefix.size());
+    p.where = where.substr(root + 2);
+  } else {
+    p.where = where;
+  }
+  problems_.push_back(std::move(p));
+}
+
+const std::filesystem::path* SceneReader::fileOf(const GameObject& object) const {
+  auto it = fileOf_.find(&object);
+  return it == fileOf_.end() ? nullptr : &it->second;
+}
 
 namespace {
 std::string describe(const json& j) {
@@ -121,8 +152,9 @@ bool SceneReader::parseFile(const std::string& text, const std::filesystem::path
     std::string what = e.what();
     auto pos = what.find(": ", what.find("parse error"));
     std::string detail = pos == std::string::npos ? what : what.substr(pos + 2);
-    errors_.push_back("scene: [" + file.string() + "] line " + std::to_string(line) + ", column " +
-                      std::to_string(col) + ": malformed JSON: " + detail);
+    std::string at = "line " + std::to_string(line) + ", column " + std::to_string(col);
+    errors_.push_back("scene: [" + file.string() + "] " + at + ": malformed JSON: " + detail);
+    problems_.push_back({file, "", at, "malformed JSON: " + detail});
     return false;
   }
 }
@@ -131,6 +163,7 @@ std::vector<std::unique_ptr<GameObject>> SceneReader::readFile(const std::filesy
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     errors_.push_back("scene: [" + file.string() + "] cannot be read: no such file");
+    problems_.push_back({file, "", "", "cannot be read: no such file"});
     return {};
   }
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -142,6 +175,7 @@ std::vector<std::unique_ptr<GameObject>> SceneReader::readText(const std::string
   json doc;
   if (!parseFile(text, file, doc)) return {};
   files_.push_back(file);
+  filesRead_.push_back(file);
   if (!doc.is_object() || !doc.contains("objects")) {
     error("expected an object with the list \"objects\", got " + describe(doc));
   } else {
@@ -198,6 +232,7 @@ void SceneReader::readInclude(const std::string& relative, GameObject* parent,
   auto saved = std::move(path_);
   path_.clear();
   files_.push_back(file);
+  filesRead_.push_back(file);
   if (!doc.is_object() || !doc.contains("objects")) {
     error("expected an object with the list \"objects\", got " + describe(doc));
   } else {
@@ -221,6 +256,11 @@ void SceneReader::readObject(const json& j, GameObject* parent, std::vector<std:
     readInclude(j["include"].get<std::string>(), parent, roots);
     return;
   }
+  // Named before anything of it is read, so that every problem found in it names it.
+  objectNames_.push_back(j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject");
+  std::string objectPath;
+  for (auto& n : objectNames_) objectPath += (objectPath.empty() ? "" : "/") + n;
+  objectAt_[location()] = {files_.back(), objectPath};
   static const std::set<std::string> keys = {"name", "tag", "active", "position", "rotation", "scale",
                                               "components", "children", "keepOnLoad", "comment"};
   for (auto& [key, v] : j.items())
@@ -239,6 +279,7 @@ void SceneReader::readObject(const json& j, GameObject* parent, std::vector<std:
   }
   auto owned = engine_.makeDetachedObject(name);
   GameObject* obj = owned.get();
+  fileOf_[obj] = files_.back();
   if (parent) {
     obj->parent_ = parent;
     parent->children_.push_back(std::move(owned));
@@ -300,6 +341,7 @@ void SceneReader::readObject(const json& j, GameObject* parent, std::vector<std:
     auto s = at("children");
     readObjects(j["children"], obj, nullptr);
   }
+  objectNames_.pop_back();
 }
 
 void SceneReader::readComponent(const json& j, GameObject& obj) {
@@ -347,12 +389,12 @@ void SceneReader::resolveAll() {
   for (auto& d : deferred_) {
     GameObject* target = resolve(d->path, d->from);
     if (!target) {
-      errors_.push_back(d->where + ": reference to missing object \"" + d->path + "\"");
+      record(d->where, "reference to missing object \"" + d->path + "\"");
       continue;
     }
     Object* picked = d->pick(target);
     if (!picked) {
-      errors_.push_back(d->where + ": object \"" + d->path + "\" has no " + d->wanted + " component");
+      record(d->where, "object \"" + d->path + "\" has no " + d->wanted + " component");
       continue;
     }
     d->assign(picked);

@@ -10,8 +10,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ls {
@@ -29,6 +31,20 @@ class SceneReader {
   std::vector<std::unique_ptr<GameObject>> readFile(const std::filesystem::path& file);
   std::vector<std::unique_ptr<GameObject>> readText(const std::string& text, const std::filesystem::path& file);
   [[nodiscard]] const std::vector<std::string>& errors() const { return errors_; }
+
+  // One refused thing, named by object for tools that speak to designers (the content checker).
+  struct Problem {
+    std::filesystem::path file;
+    std::string object;   // "Root/Child" of the object being read; empty outside any object
+    std::string where;    // JSON path inside that object (or the file), or "line L, column C"
+    std::string message;
+  };
+  // Get the errors() as problems, in the same order.
+  [[nodiscard]] const std::vector<Problem>& problems() const { return problems_; }
+  // Get the file an object built by this reader was written in (a scene or an included file).
+  [[nodiscard]] const std::filesystem::path* fileOf(const GameObject& object) const;
+  // Get every file read so far, scenes and includes, in reading order.
+  [[nodiscard]] const std::vector<std::filesystem::path>& filesRead() const { return filesRead_; }
   // Resolve the references read so far against the running scene (values parsed from text).
   void resolveNow() { resolveAll(); }
 
@@ -71,9 +87,20 @@ class SceneReader {
   void readComponent(const nlohmann::json& j, GameObject& obj);
   bool parseFile(const std::string& text, const std::filesystem::path& file, nlohmann::json& out);
   void resolveAll();
+  void record(const std::string& where, const std::string& message);  // errors_ and problems_
+
 
   Engine& engine_;
   std::vector<std::string> errors_;
+  std::vector<Problem> problems_;
+  struct ObjectAt {
+    std::filesystem::path file;
+    std::string object;
+  };
+  std::map<std::string, ObjectAt, std::less<>> objectAt_;  // location() of each object read
+  std::vector<std::string> objectNames_;                   // the names from the root to the object read
+  std::unordered_map<const GameObject*, std::filesystem::path> fileOf_;
+  std::vector<std::filesystem::path> filesRead_;
   std::vector<std::string> path_;
   std::vector<std::filesystem::path> files_;  // the include stack
   std::vector<std::unique_ptr<Deferred>> deferred_;

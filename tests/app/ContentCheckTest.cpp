@@ -1,0 +1,151 @@
+// The content checker on one small broken content folder per designer mistake, on the project's
+// own content, and as `lifesim check` run from the shell.
+#include "app/Commands.h"
+#include "app/ContentCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+using ls::app::Finding;
+
+const std::string kFixtures = std::string(LIFESIM_TEST_DATA_DIR) + "/app/fixtures/check/";
+
+std::string describe(const std::vector<Finding>& findings) {
+  std::string out;
+  for (const Finding& f : findings) out += "  " + ls::app::formatFinding(f) + "\n";
+  return out.empty() ? "  (none)\n" : out;
+}
+
+struct Expected {
+  Finding::Severity severity;
+  std::string file;
+  std::string path;
+  std::vector<std::string> words;  // each must appear in the message
+};
+
+struct Case {
+  std::string folder;
+  std::vector<Expected> findings;  // all of them, in order
+};
+
+// Name the case in gtest's messages.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.folder; }
+
+constexpr auto E = Finding::Severity::error;
+constexpr auto W = Finding::Severity::warning;
+
+class ContentCheckCase : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ContentCheckCase, ReportsExactlyTheMistakeOfItsFixture) {
+  const Case& c = GetParam();
+  ls::app::CheckReport report = ls::app::checkContent(kFixtures + c.folder);
+  const auto& got = report.findings;
+  ASSERT_EQ(got.size(), c.findings.size()) << "findings:\n" << describe(got);
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    const Expected& want = c.findings[i];
+    SCOPED_TRACE(ls::app::formatFinding(got[i]));
+    EXPECT_EQ(got[i].severity, want.severity);
+    EXPECT_EQ(got[i].file, want.file);
+    EXPECT_EQ(got[i].path, want.path);
+    for (const std::string& w : want.words) EXPECT_NE(got[i].message.find(w), std::string::npos) << "missing: " << w;
+  }
+  int errors = 0;
+  for (const Expected& e : c.findings) errors += e.severity == E ? 1 : 0;
+  EXPECT_EQ(report.errorCount(), errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, ContentCheckCase,
+    ::testing::Values(
+        // what the scene reader refuses, named by file and object (an included level names its own file)
+        Case{"missing-object", {{E, "scenes/Menu.json", "Menu/Camera", {"Target", "missing object", "\"Menu/Statue\""}}}},
+        Case{"unknown-type", {{E, "scenes/Menu.json", "Menu/Title", {"unknown component type", "\"Txet\""}}}},
+        Case{"unknown-field",
+             {{E, "levels/level1.json", "Levels/Level1/Checkpoints/Sink", {"unknown field \"triger\"", "CheckPointSystem", "trigger"}}}},
+        Case{"button-op", {{E, "scenes/Menu.json", "Canvas/Play", {"onClick", "menu", "no operation \"PlayGame\""}}}},
+        Case{"malformed", {{E, "scenes/Menu.json", "line 3, column 3", {"malformed JSON"}}}},
+        // objectives and the names checkpoints report
+        Case{"objective-unreported",
+             {{E, "levels/level1.json", "Levels/Level1", {"objective 1", "\"B\"", "reported by nothing", "no checkpoint"}}}},
+        Case{"vehicle-task",
+             {{W, "scenes/1.json", "Level1/Checkpoints/Garage", {"fired by the vehicle", "never reports \"A\""}},
+              {E, "scenes/1.json", "Level1", {"objective 0", "\"A\"", "reported by nothing"}}}},
+        Case{"checkpoint-name",
+             {{E, "scenes/1.json", "Level1/Checkpoints/CP2", {"\"Washface\"", "no objective", "\"WashFace\""}}}},
+        // the chain at the start of a level
+        Case{"chain-first-inactive", {{E, "scenes/1.json", "Level1/Checkpoints/CP1", {"first checkpoint", "inactive"}}}},
+        Case{"chain-second-active",
+             {{E, "scenes/1.json", "Level1/Checkpoints/CP2", {"child 1", "active at the start", "only the first child \"CP1\""}}}},
+        Case{"task-without-child",
+             {{E, "scenes/1.json", "Level1/Checkpoints/Talk", {"Dialogue", "child 0"}},
+              {E, "scenes/1.json", "Level1/Checkpoints/Task", {"ObjectiveTask", "child 0"}}}},
+        // tags looked up; a look-up under a condition that does not hold (FixedShot) is no finding
+        Case{"missing-tag",
+             {{E, "scenes/1.json", "Car", {"Kart_EnterExitCar", "tagged \"GameManager\""}},
+              {E, "scenes/1.json", "FlyIn", {"LevelStartCutscene", "tagged \"Player\""}},
+              {E, "scenes/1.json", "House/GarageVolume", {"GarageDoorController", "LevelManager", "carries one", "1 more"}}}},
+        Case{"level-button",
+             {{E, "scenes/levelselecion.json", "Canvas/Levels/Level2", {"level 2", "no level root", "only 1"}}}},
+        // warnings alone: a chain out of objective order, a level file nothing includes
+        Case{"warnings",
+             {{W, "scenes/1.json", "Level1/Checkpoints/CP2", {"\"A\"", "list order"}},
+              {W, "levels/spare.json", "", {"no scene includes"}}}}),
+    [](const ::testing::TestParamInfo<Case>& info) {
+      std::string name = info.param.folder;
+      for (char& ch : name)
+        if (ch == '-') ch = '_';
+      return name;
+    });
+
+TEST(ContentCheck, TheProjectsContentHasNoErrors) {
+  ls::app::CheckReport report = ls::app::checkContent(ls::app::defaultContentDir());
+  EXPECT_GE(report.scenes, 7);
+  std::vector<Finding> errors;
+  for (const Finding& f : report.findings)
+    if (f.isError()) errors.push_back(f);
+  EXPECT_TRUE(errors.empty()) << describe(errors);
+}
+
+// ---- the command ----
+
+struct CommandRun {
+  int exitCode;
+  std::string out;
+};
+
+CommandRun runLifesim(const std::string& args) {
+  std::string cmd = std::string(LIFESIM_BINARY) + " " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  std::array<char, 4096> buf;
+  while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+  int status = pclose(p);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+TEST(CheckCommand, ABrokenFolderExitsOneWithEachFindingOnItsLine) {
+  CommandRun r = runLifesim("check --content " + kFixtures + "task-without-child");
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  EXPECT_NE(r.out.find("task-without-child/scenes/1.json: Level1/Checkpoints/Task: ObjectiveTask checkpoint without a "
+                       "child 0"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("2 errors"), std::string::npos) << r.out;
+}
+
+TEST(CheckCommand, WarningsAloneExitZero) {
+  CommandRun r = runLifesim("check --content " + kFixtures + "warnings");
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("levels/spare.json: warning: no scene includes this file"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("no errors, 2 warnings"), std::string::npos) << r.out;
+}
+
+}  // namespace
