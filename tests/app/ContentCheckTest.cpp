@@ -2,14 +2,13 @@
 // own content, and as `lifesim check` run from the shell.
 #include "app/Commands.h"
 #include "app/ContentCheck.h"
+#include "tests/app/LifesimProcess.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
+#include <filesystem>
 #include <ostream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -75,6 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         // objectives and the names checkpoints report
         Case{"objective-unreported",
              {{E, "levels/level1.json", "Levels/Level1", {"objective 1", "\"B\"", "reported by nothing", "no checkpoint"}}}},
+        Case{"level-ender",
+             {{W, "levels/level1.json", "Levels/Level1", {"\"B\"", "reported by nothing", "Lvl7scr", "may end it"}}}},
         Case{"vehicle-task",
              {{W, "scenes/1.json", "Level1/Checkpoints/Garage", {"fired by the vehicle", "never reports \"A\""}},
               {E, "scenes/1.json", "Level1", {"objective 0", "\"A\"", "reported by nothing"}}}},
@@ -107,7 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ContentCheck, TheProjectsContentHasNoErrors) {
   ls::app::CheckReport report = ls::app::checkContent(ls::app::defaultContentDir());
-  EXPECT_GE(report.scenes, 7);
+  int sceneFiles = 0;
+  for (auto& e : std::filesystem::directory_iterator(ls::app::defaultContentDir() + "/scenes"))
+    sceneFiles += e.path().extension() == ".json" ? 1 : 0;
+  EXPECT_EQ(report.scenes, sceneFiles);  // every scene was read
   std::vector<Finding> errors;
   for (const Finding& f : report.findings)
     if (f.isError()) errors.push_back(f);
@@ -116,20 +120,8 @@ TEST(ContentCheck, TheProjectsContentHasNoErrors) {
 
 // ---- the command ----
 
-struct CommandRun {
-  int exitCode;
-  std::string out;
-};
-
-CommandRun runLifesim(const std::string& args) {
-  std::string cmd = std::string(LIFESIM_BINARY) + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buf;
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-  int status = pclose(p);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+using CommandRun = ls::test::ProcessResult;
+using ls::test::runLifesim;
 
 TEST(CheckCommand, ABrokenFolderExitsOneWithEachFindingOnItsLine) {
   CommandRun r = runLifesim("check --content " + kFixtures + "task-without-child");
