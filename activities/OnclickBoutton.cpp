@@ -1,5 +1,6 @@
 #include "activities/OnclickBoutton.h"
 
+#include "activities/Show.h"
 #include "platform/Button.h"
 #include "platform/Engine.h"
 #include "platform/Reflection.h"
@@ -22,9 +23,7 @@ LS_REGISTER_COMPONENT(OnclickBoutton);
 
 namespace {
 
-void show(const ls::Ref<ls::GameObject>& object, bool on) {
-  if (object) object->setActive(on);
-}
+using activities::show;
 
 void setInteractable(const ls::Ref<ls::GameObject>& object, bool on) {
   if (auto* button = object ? object->getComponent<ls::Button>() : nullptr) button->interactable = on;

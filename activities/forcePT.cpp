@@ -1,5 +1,6 @@
 #include "activities/forcePT.h"
 
+#include "activities/Show.h"
 #include "mission/GameManager.h"
 #include "mission/HUD_PopupManager.h"
 #include "platform/Animator.h"
@@ -31,9 +32,7 @@ LS_REGISTER_COMPONENT(forcePT);
 
 namespace {
 
-void show(const ls::Ref<ls::GameObject>& object, bool on) {
-  if (object) object->setActive(on);
-}
+using activities::show;
 
 }  // namespace
 

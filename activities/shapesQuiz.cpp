@@ -1,5 +1,6 @@
 #include "activities/shapesQuiz.h"
 
+#include "activities/Show.h"
 #include "mission/GameManager.h"
 #include "mission/HUD_PopupManager.h"
 #include "platform/Canvas.h"
@@ -51,9 +52,7 @@ LS_REGISTER_COMPONENT(shapesQuiz);
 
 namespace {
 
-void show(const ls::Ref<ls::GameObject>& object, bool on) {
-  if (object) object->setActive(on);
-}
+using activities::show;
 
 }  // namespace
 

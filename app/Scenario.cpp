@@ -45,8 +45,6 @@ bool numbersClose(const std::string& a, const std::string& b) {
   return true;
 }
 
-std::string quote(const std::string& s) { return "\"" + s + "\""; }
-
 // The text shown by the text widget of an object: the first component with a "text" field.
 std::optional<std::string> textOf(GameObject& g) {
   for (auto& c : g.components())
@@ -56,6 +54,14 @@ std::optional<std::string> textOf(GameObject& g) {
 }
 
 }  // namespace
+
+std::string quote(const std::string& text) { return "\"" + text + "\""; }
+
+std::string joinWords(const std::vector<std::string>& words) {
+  std::string s;
+  for (std::size_t i = 0; i < words.size(); ++i) s += (i ? " " : "") + words[i];
+  return s;
+}
 
 ScenarioCommandRegistration::ScenarioCommandRegistration(std::string name, ScenarioCommand command) {
   extraCommands()[std::move(name)] = std::move(command);

@@ -51,6 +51,10 @@ struct ScenarioCommandRegistration {
 // Split a line as a shell splits words: double quotes keep spaces, \" and \\ inside them.
 std::vector<std::string> splitScenarioLine(const std::string& line, std::string* error = nullptr);
 
+// For commands' messages: a text in double quotes, and words joined by single spaces.
+std::string quote(const std::string& text);
+std::string joinWords(const std::vector<std::string>& words);
+
 ScenarioResult runScenario(const std::filesystem::path& script, const RunnerOptions& options, std::ostream& out);
 
 }  // namespace ls

@@ -6,7 +6,7 @@
 namespace ls::app {
 namespace {
 
-const CommandRegistration reg("main", "", [](CLI::App&) {
+const CommandRegistration mainJob("main", "", [](CLI::App&) {
   return []() -> int {
     PlayOptions o;
     o.autoplay = true;

@@ -35,7 +35,7 @@ int play(const PlayOptions& o) {
 
 namespace {
 
-const CommandRegistration reg("play", "Start the game at the menu with the player's progress", [](CLI::App& sub) {
+const CommandRegistration playCommand("play", "Start the game at the menu with the player's progress", [](CLI::App& sub) {
   auto o = std::make_shared<PlayOptions>();
   sub.add_option("--level", o->level, "Play only this level (it must be unlocked)")->check(CLI::PositiveNumber);
   sub.add_flag("--autoplay", o->autoplay, "Let the bot play, as a person would");

@@ -19,7 +19,7 @@ struct RunOptions {
   std::vector<std::string> scripts;
 };
 
-const CommandRegistration reg("run", "Play scenario scripts headlessly and report their checks", [](CLI::App& sub) {
+const CommandRegistration runCommand("run", "Play scenario scripts headlessly and report their checks", [](CLI::App& sub) {
   auto o = std::make_shared<RunOptions>();
   sub.add_option("--content", o->content, "Content folder (default: the project's content/)");
   sub.add_option("--data-dir", o->dataDir, "Settings folder (default: a fresh temporary one per script)");

@@ -16,12 +16,6 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-std::string joined(const Args& a) {
-  std::string s;
-  for (std::size_t i = 0; i < a.size(); ++i) s += (i ? " " : "") + a[i];
-  return s;
-}
-
 std::string showVec(Vec3 v) { return formatNumber(v.x) + " " + formatNumber(v.y) + " " + formatNumber(v.z); }
 
 std::string near(ScenarioContext& ctx, const Args& a) {
@@ -37,7 +31,7 @@ std::string near(ScenarioContext& ctx, const Args& a) {
     tolerance = *t;
   }
   Vec3 at = g->position();
-  ctx.check(distance(at, {*x, *y, *z}) <= tolerance, joined(a), showVec(at));
+  ctx.check(distance(at, {*x, *y, *z}) <= tolerance, joinWords(a), showVec(at));
   return {};
 }
 
@@ -54,7 +48,7 @@ std::string pair(ScenarioContext& ctx, const Args& a) {
   for (Collider* c1 : first->getComponents<Collider>())
     for (Collider* c2 : second->getComponents<Collider>())
       seen = seen || (a[1] == "trigger" ? world.inTrigger(*c1, *c2) : world.inContact(*c1, *c2));
-  ctx.check(seen == *want, joined(a), seen ? "true" : "false");
+  ctx.check(seen == *want, joinWords(a), seen ? "true" : "false");
   return {};
 }
 
@@ -74,7 +68,7 @@ const ScenarioCommandRegistration vehicleCommand("vehicle", [](ScenarioContext& 
   }
   auto shown = settings.get(a[2]);
   if (!shown) return "no vehicle setting \"" + a[2] + "\"";
-  ctx.check(*shown == a[3], joined(a), "\"" + *shown + "\"");
+  ctx.check(*shown == a[3], joinWords(a), "\"" + *shown + "\"");
   return {};
 });
 

@@ -20,13 +20,6 @@ using Args = std::vector<std::string>;
 
 constexpr float kTolerance = 1e-3f;
 
-std::string quote(const std::string& s) { return "\"" + s + "\""; }
-std::string joined(const Args& a) {
-  std::string s;
-  for (std::size_t i = 0; i < a.size(); ++i) s += (i ? " " : "") + a[i];
-  return s;
-}
-
 // Parse every word from `first` on as a number into `out`; the error names the first bad one.
 std::string numbers(const Args& a, std::size_t first, std::vector<float>& out) {
   for (std::size_t i = first; i < a.size(); ++i) {
@@ -77,7 +70,7 @@ const ScenarioCommandRegistration joystick("joystick", [](ScenarioContext& ctx, 
     return {};
   }
   bool ok = std::fabs(j->horizontal() - v[0]) <= kTolerance && std::fabs(j->vertical() - v[1]) <= kTolerance;
-  ctx.check(ok, joined(a), formatNumber(j->horizontal()) + " " + formatNumber(j->vertical()));
+  ctx.check(ok, joinWords(a), formatNumber(j->horizontal()) + " " + formatNumber(j->vertical()));
   return {};
 });
 
@@ -93,12 +86,12 @@ const ScenarioCommandRegistration agent("agent", [](ScenarioContext& ctx, const 
     Vec3 p = nav->gameObject().position();
     bool ok = std::fabs(p.x - v[0]) <= kTolerance && std::fabs(p.y - v[1]) <= kTolerance &&
               std::fabs(p.z - v[2]) <= kTolerance;
-    ctx.check(ok, joined(a), formatNumber(p.x) + " " + formatNumber(p.y) + " " + formatNumber(p.z));
+    ctx.check(ok, joinWords(a), formatNumber(p.x) + " " + formatNumber(p.y) + " " + formatNumber(p.z));
     return {};
   }
   if (a[3] == "remaining" && v.size() == 1) {
     float d = nav->remainingDistance();
-    ctx.check(std::fabs(d - v[0]) <= kTolerance, joined(a), formatNumber(d));
+    ctx.check(std::fabs(d - v[0]) <= kTolerance, joinWords(a), formatNumber(d));
     return {};
   }
   return usage;

@@ -22,13 +22,6 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-std::string quote(const std::string& s) { return "\"" + s + "\""; }
-
-std::string joined(const Args& a) {
-  std::string s;
-  for (std::size_t i = 0; i < a.size(); ++i) s += (i ? " " : "") + a[i];
-  return s;
-}
 
 bool close(float a, float b) { return std::fabs(a - b) <= 1e-4f; }
 
@@ -168,21 +161,21 @@ const ScenarioCommandRegistration expectAnim("expect anim", [](ScenarioContext& 
       auto b = parseBool(want);
       if (!b) return "expect anim: " + quote(a[3]) + " is a bool or trigger; give true or false";
       bool v = an->GetBool(a[3]);
-      ctx.check(v == *b, joined(a), v ? "true" : "false");
+      ctx.check(v == *b, joinWords(a), v ? "true" : "false");
       return {};
     }
     case AnimatorParameterType::Int: {
       auto i = parseInt(want);
       if (!i) return "expect anim: " + quote(a[3]) + " is an int; give a whole number";
       int v = an->GetInteger(a[3]);
-      ctx.check(v == *i, joined(a), formatNumber(v));
+      ctx.check(v == *i, joinWords(a), formatNumber(v));
       return {};
     }
     case AnimatorParameterType::Float: {
       auto f = parseFloat(want);
       if (!f) return "expect anim: " + quote(a[3]) + " is a float; give a number";
       float v = an->GetFloat(a[3]);
-      ctx.check(close(v, *f), joined(a), formatNumber(v));
+      ctx.check(close(v, *f), joinWords(a), formatNumber(v));
       return {};
     }
   }
@@ -198,7 +191,7 @@ std::string expectLayer(ScenarioContext& ctx, const Args& a, bool fade) {
   if (!layerArg(*an, a[3], layer, err)) return err;
   std::string seen = fade ? an->nextState(layer) : an->currentState(layer);
   if (fade && seen.empty()) seen = "none";
-  ctx.check(seen == a[4], joined(a), quote(seen));
+  ctx.check(seen == a[4], joinWords(a), quote(seen));
   return {};
 }
 
@@ -218,15 +211,15 @@ const ScenarioCommandRegistration expectImage("expect image", [](ScenarioContext
   if (a[3] == "fill") {
     auto f = parseFloat(a[4]);
     if (!f) return "expect image fill needs a number, got " + quote(a[4]);
-    ctx.check(close(im->fillAmount(), *f), joined(a), formatNumber(im->fillAmount()));
+    ctx.check(close(im->fillAmount(), *f), joinWords(a), formatNumber(im->fillAmount()));
   } else if (a[3] == "sprite") {
     std::string path = typeOf<SpriteRef>().show(&im->sprite);
     bool ok = path == a[4] || (im->sprite && im->sprite->name == a[4]);
-    ctx.check(ok, joined(a), quote(path));
+    ctx.check(ok, joinWords(a), quote(path));
   } else {
     Color want;
     if (!typeOf<Color>().parse(&want, a[4], ctx.engine(), err)) return "expect image color: " + err;
-    ctx.check(im->color == want, joined(a), typeOf<Color>().show(&im->color));
+    ctx.check(im->color == want, joinWords(a), typeOf<Color>().show(&im->color));
   }
   return {};
 });
@@ -250,7 +243,7 @@ const ScenarioCommandRegistration expectPlaying("expect playing", [](ScenarioCon
   } else {
     return quote(a[2]) + " has no Animation, AudioSource or ParticleSystem";
   }
-  ctx.check(playing == *want, joined(a), playing ? "playing" : "not playing");
+  ctx.check(playing == *want, joinWords(a), playing ? "playing" : "not playing");
   return {};
 });
 
@@ -263,7 +256,7 @@ const ScenarioCommandRegistration expectClipTime("expect clip-time", [](Scenario
   if (!s) return quote(a[2]) + "'s Animation has no clip " + quote(a[3]);
   auto t = parseFloat(a[4]);
   if (!t) return "expect clip-time needs a number, got " + quote(a[4]);
-  ctx.check(close(s->time, *t), joined(a), formatNumber(s->time));
+  ctx.check(close(s->time, *t), joinWords(a), formatNumber(s->time));
   return {};
 });
 
@@ -273,7 +266,7 @@ const ScenarioCommandRegistration expectSelected("expect selected", [](ScenarioC
   if (!es) return "the scene has no enabled event system on an active object";
   GameObject* sel = es->currentSelected();
   std::string seen = sel ? sel->path() : "none";
-  ctx.check(seen == a[2], joined(a), quote(seen));
+  ctx.check(seen == a[2], joinWords(a), quote(seen));
   return {};
 });
 
@@ -291,7 +284,7 @@ const ScenarioCommandRegistration expectDropdown("expect dropdown", [](ScenarioC
   } else {
     for (std::size_t i = 0; i < d->options().size(); ++i) seen += (i ? "|" : "") + d->options()[i];
   }
-  ctx.check(seen == a[4], joined(a), quote(seen));
+  ctx.check(seen == a[4], joinWords(a), quote(seen));
   return {};
 });
 
@@ -302,7 +295,7 @@ const ScenarioCommandRegistration expectSlider("expect slider", [](ScenarioConte
   if (!s) return err;
   auto v = parseFloat(a[3]);
   if (!v) return "expect slider needs a number, got " + quote(a[3]);
-  ctx.check(close(s->value(), *v), joined(a), formatNumber(s->value()));
+  ctx.check(close(s->value(), *v), joinWords(a), formatNumber(s->value()));
   return {};
 });
 
@@ -321,7 +314,7 @@ const ScenarioCommandRegistration expectRect("expect rect", [](ScenarioContext& 
   else return usage;
   Vec2 want;
   if (!typeOf<Vec2>().parse(&want, a[4], ctx.engine(), err)) return "expect rect: " + err;
-  ctx.check(close(seen.x, want.x) && close(seen.y, want.y), joined(a), showVec(seen));
+  ctx.check(close(seen.x, want.x) && close(seen.y, want.y), joinWords(a), showVec(seen));
   return {};
 });
 
@@ -329,7 +322,7 @@ const ScenarioCommandRegistration expectMainCamera("expect main-camera", [](Scen
   if (a.size() != 3) return "usage: expect main-camera PATH|none";
   Camera* c = Camera::main(ctx.engine());
   std::string seen = c ? c->gameObject().path() : "none";
-  ctx.check(seen == a[2], joined(a), quote(seen));
+  ctx.check(seen == a[2], joinWords(a), quote(seen));
   return {};
 });
 

@@ -3,6 +3,7 @@
 #include "mission/AudioManager.h"
 #include "mission/HUD_PopupManager.h"
 #include "mission/LevelManager.h"
+#include "mission/Switches.h"
 #include "platform/AdService.h"
 #include "platform/Application.h"
 #include "platform/BuildSettings.h"
@@ -40,17 +41,8 @@ LS_REGISTER_COMPONENT(GameManager);
 
 namespace {
 
-void enable(const ls::Ref<ls::Canvas>& canvas, bool on) {
-  if (canvas) canvas->setEnabled(on);
-}
-
-void activate(ls::GameObject* object, bool on) {
-  if (object) object->setActive(on);
-}
-
-void activate(ls::Component* widget, bool on) {
-  if (widget) widget->gameObject().setActive(on);
-}
+using mission::enable;
+using mission::activate;
 
 }  // namespace
 
@@ -229,3 +221,7 @@ void GameManager::onRateUs() {
 }
 
 void GameManager::OnRateUsLater() { playSound(&::AudioManager::Click); }
+
+HUD_PopupManager* hudOf(const ls::Ref<GameManager>& gameManager) {
+  return gameManager ? gameManager->gameObject().getComponent<HUD_PopupManager>() : nullptr;
+}

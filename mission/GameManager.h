@@ -62,3 +62,7 @@ class GameManager : public ls::Component {
   ls::Routine LevelComplete();
   ls::Routine LevelFailed();
 };
+
+// The HUD on the game manager's own object, whether or not the manager has started and set
+// `hudPopupManager` yet.
+HUD_PopupManager* hudOf(const ls::Ref<GameManager>& gameManager);

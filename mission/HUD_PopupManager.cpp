@@ -3,6 +3,7 @@
 #include "mission/AudioManager.h"
 #include "mission/GameManager.h"
 #include "mission/LevelManager.h"
+#include "mission/Switches.h"
 #include "platform/Button.h"
 #include "platform/Canvas.h"
 #include "platform/Dropdown.h"
@@ -51,13 +52,8 @@ LS_REGISTER_COMPONENT(HUD_PopupManager);
 
 namespace {
 
-void enable(const ls::Ref<ls::Canvas>& canvas, bool on) {
-  if (canvas) canvas->setEnabled(on);
-}
-
-void activate(ls::Component* widget, bool on) {
-  if (widget) widget->gameObject().setActive(on);
-}
+using mission::enable;
+using mission::activate;
 
 // The player's state as the level sees it; on foot while no level has started.
 PlayerState playerState(const ls::GameObject& manager) {

@@ -3,6 +3,7 @@
 #include "mission/GameManager.h"
 #include "mission/HUD_PopupManager.h"
 #include "mission/LevelManager.h"
+#include "mission/Switches.h"
 #include "platform/Button.h"
 #include "platform/Camera.h"
 #include "platform/CarController.h"
@@ -34,13 +35,7 @@ LS_REGISTER_COMPONENT(Kart_EnterExitCar);
 
 namespace {
 
-HUD_PopupManager* hudOf(const ls::Ref<GameManager>& gm) {
-  return gm ? gm->gameObject().getComponent<HUD_PopupManager>() : nullptr;
-}
-
-void enable(const ls::Ref<ls::Canvas>& canvas, bool on) {
-  if (canvas) canvas->setEnabled(on);
-}
+using mission::enable;
 
 // Point the minimap at a camera rig: its first camera (on it or below) and its transform. The
 // walking rig is still off when the player starts getting out, so inactive cameras count.

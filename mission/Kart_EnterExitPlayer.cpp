@@ -32,10 +32,6 @@ void sendAct(ls::GameObject* car, ls::GameObject* player) {
   if (controller) controller->sendMessage("Act", ls::Value(ls::Ref<ls::GameObject>(player)));
 }
 
-HUD_PopupManager* hudOf(const ls::Ref<GameManager>& gm) {
-  return gm ? gm->gameObject().getComponent<HUD_PopupManager>() : nullptr;
-}
-
 }  // namespace
 
 void Kart_EnterExitPlayer::findGameManager() {

@@ -7,6 +7,7 @@
 #include "mission/Kart_EnterExitPlayer.h"
 #include "mission/LevelStartCutscene.h"
 #include "mission/ObjectiveManager.h"
+#include "mission/Switches.h"
 #include "platform/Animator.h"
 #include "platform/Button.h"
 #include "platform/Camera.h"
@@ -74,13 +75,7 @@ LS_REGISTER_COMPONENT(LevelManager);
 
 namespace {
 
-void activate(ls::GameObject* object, bool on) {
-  if (object) object->setActive(on);
-}
-
-void activate(ls::Component* widget, bool on) {
-  if (widget) widget->gameObject().setActive(on);
-}
+using mission::activate;
 
 // Truncate toward zero as the countdown does; a time too large for an int saturates.
 int truncated(float v) {

@@ -11,6 +11,7 @@
 #include "platform/Text.h"
 #include "quiz/PZBDynamicXML.h"
 #include "quiz/PZBGameController.h"
+#include "quiz/TextOf.h"
 
 namespace Puzzlebox {
 
@@ -29,11 +30,6 @@ void PZBCategoryGrid::reflect(ls::TypeBuilder<PZBCategoryGrid>& t) {
 LS_REGISTER_COMPONENT(Puzzlebox::PZBCategoryGrid);
 
 namespace {
-
-void setChildText(ls::GameObject* parent, const char* child, const std::string& text) {
-  ls::GameObject* o = parent ? parent->find(child) : nullptr;
-  if (auto* t = o ? o->getComponent<ls::Text>() : nullptr) t->text = text;
-}
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "platform/RectTransform.h"
 #include "platform/Text.h"
 #include "quiz/PZBGameController.h"
+#include "quiz/TextOf.h"
 
 namespace Puzzlebox {
 
@@ -32,11 +33,6 @@ void PZBCategorySelector::reflect(ls::TypeBuilder<PZBCategorySelector>& t) {
 LS_REGISTER_COMPONENT(Puzzlebox::PZBCategorySelector);
 
 namespace {
-
-void setChildText(ls::GameObject* parent, const char* child, const std::string& text) {
-  ls::GameObject* o = parent ? parent->find(child) : nullptr;
-  if (auto* t = o ? o->getComponent<ls::Text>() : nullptr) t->text = text;
-}
 
 ls::Image* childImage(ls::GameObject* parent, const char* child) {
   ls::GameObject* o = parent ? parent->find(child) : nullptr;

@@ -1,5 +1,6 @@
 // The round controller: registration, start, StartGame, ordering, asking and showing a question.
 #include "quiz/PZBGameController.h"
+#include "quiz/TextOf.h"
 
 #include "platform/Application.h"
 #include "platform/Engine.h"
@@ -117,14 +118,10 @@ void show(ls::GameObject* o, bool on) {
   if (o) o->setActive(on);
 }
 
-void setText(ls::GameObject* o, const std::string& text) {
-  if (!o) return;
-  if (auto* t = o->getComponent<ls::Text>()) t->text = text;
-}
-
-// The child's text widget, when the child exists.
-void setChildText(ls::GameObject* parent, const char* child, const std::string& text) {
-  if (parent) setText(parent->find(child), text);
+// Half the length of the panel's current clip: the new question goes in mid-animation.
+float halfClipLength(ls::GameObject* panel) {
+  auto* anim = panel ? panel->getComponent<ls::Animation>() : nullptr;
+  return anim && anim->clip ? anim->clip->length * 0.5f : 0.0f;
 }
 
 // Shuffle in place: entry i swaps with one drawn from i to the end.
@@ -285,10 +282,6 @@ ls::Routine PZBGameController::AskQuestion() {
     bool used = false;
     askingQuestion = true;
     ls::GameObject* panel = questionObject.get();
-    auto panelClipHalf = [panel]() -> float {
-      auto* anim = panel ? panel->getComponent<ls::Animation>() : nullptr;
-      return anim && anim->clip ? anim->clip->length * 0.5f : 0.0f;
-    };
 
     // A group size below 1 (no questions with sorting off, or 0 in the scene) counts as 1, so
     // that the group step always has a question behind it.
@@ -302,7 +295,7 @@ ls::Routine PZBGameController::AskQuestion() {
       }
       if (animationQuestion) {
         playClip(panel, animationQuestion);
-        co_await ls::wait(panelClipHalf());
+        co_await ls::wait(halfClipLength(panel));
       }
       questionCount = 0;
     } else {
@@ -316,7 +309,7 @@ ls::Routine PZBGameController::AskQuestion() {
       if (inList(currentQuestion) && dontRepeatQuestions && isMarked(questions[currentQuestion])) used = true;
       if (animationQuestion && !used) {
         playClip(panel, animationQuestion);
-        co_await ls::wait(panelClipHalf());
+        co_await ls::wait(halfClipLength(panel));
       }
     }
 

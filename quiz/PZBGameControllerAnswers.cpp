@@ -1,6 +1,7 @@
 // The round controller: answers, the result, follow-ups, the reset between questions, the picture
 // reveal, the end of the round, sounds and the question file.
 #include "quiz/PZBGameController.h"
+#include "quiz/TextOf.h"
 
 #include "mission/GameManager.h"
 #include "platform/AudioSource.h"
@@ -12,11 +13,6 @@
 namespace Puzzlebox {
 
 namespace {
-
-void setChildText(ls::GameObject* parent, const char* child, const std::string& text) {
-  ls::GameObject* o = parent ? parent->find(child) : nullptr;
-  if (auto* t = o ? o->getComponent<ls::Text>() : nullptr) t->text = text;
-}
 
 void setInteractable(ls::GameObject* o, bool on) {
   if (auto* b = o ? o->getComponent<ls::Button>() : nullptr) b->interactable = on;

@@ -1,5 +1,6 @@
 // The round controller, frame by frame: the progress strip and player panels slide, the score
 // display climbs, the lives bar follows, the input mode follows the last device used, and the
+#include "quiz/TextOf.h"
 // clock runs, shows and times out. Also the player set-up of the start menu.
 #include "quiz/PZBGameController.h"
 
@@ -15,10 +16,6 @@
 namespace Puzzlebox {
 
 namespace {
-
-void setText(ls::GameObject* o, const std::string& text) {
-  if (auto* t = o ? o->getComponent<ls::Text>() : nullptr) t->text = text;
-}
 
 // Move a rectangle's anchored x `fraction` of the way towards `x`.
 void slideX(ls::GameObject* o, float x, float fraction) {
