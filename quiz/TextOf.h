@@ -3,7 +3,7 @@
 // to write (a scene may leave out a display it does not want).
 
 #include "platform/GameObject.h"
-#include "platform/Text.h"
+#include "platform/TextWidget.h"
 
 #include <string>
 
