@@ -20,16 +20,6 @@ bool operator==(Vec2 a, Vec2 b) {
   return d.x * d.x + d.y * d.y < 1e-10f;
 }
 
-Vec3 Vec3::normalized() const {
-  float m = magnitude();
-  return m > 1e-5f ? *this / m : Vec3::zero();
-}
-
-bool operator==(Vec3 a, Vec3 b) { return (a - b).sqrMagnitude() < 1e-10f; }
-float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-Vec3 scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-float distance(Vec3 a, Vec3 b) { return (a - b).magnitude(); }
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 Vec3 lerpUnclamped(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
 Vec3 lerp(Vec3 a, Vec3 b, float t) { return lerpUnclamped(a, b, clamp01(t)); }

@@ -44,15 +44,22 @@ struct Vec3 {
 
   [[nodiscard]] float sqrMagnitude() const { return x * x + y * y + z * z; }
   [[nodiscard]] float magnitude() const { return std::sqrt(sqrMagnitude()); }
-  [[nodiscard]] Vec3 normalized() const;  // Get the unit vector (zero for a tiny vector).
+  // Get the unit vector (zero for a tiny vector).
+  [[nodiscard]] Vec3 normalized() const {
+    float m = magnitude();
+    return m > 1e-5f ? *this / m : Vec3::zero();
+  }
 };
+// The small vector operations are inline: physics calls them for every pair in every step.
 constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }
-bool operator==(Vec3 a, Vec3 b);  // Approximate: squared distance below 1e-10.
+// Approximate: squared distance below 1e-10.
+inline bool operator==(Vec3 a, Vec3 b) { return (a - b).sqrMagnitude() < 1e-10f; }
 
-float dot(Vec3 a, Vec3 b);
-Vec3 cross(Vec3 a, Vec3 b);
-Vec3 scale(Vec3 a, Vec3 b);                               // Multiply component by component.
-float distance(Vec3 a, Vec3 b);
+constexpr float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+constexpr Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+// Multiply component by component.
+constexpr Vec3 scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+inline float distance(Vec3 a, Vec3 b) { return (a - b).magnitude(); }
 Vec3 lerp(Vec3 a, Vec3 b, float t);                       // Interpolate with t clamped to [0, 1].
 Vec3 lerpUnclamped(Vec3 a, Vec3 b, float t);
 Vec3 moveTowards(Vec3 current, Vec3 target, float maxDistanceDelta);
