@@ -405,11 +405,8 @@ struct Autoplay::Impl {
       }
       if (p.startPress < 0) {
         if (hud->StartOKButton && hud->StartOKButton->canBePressed()) {
-          if (p.appeared < 0) p.appeared = now();
-          if (now() - p.appeared >= kReaction) {
-            press(hud->StartOKButton.get());
+          if (pressAfterReaction(p, hud->StartOKButton.get())) {
             p.startPress = now();
-            p.appeared = -1;
             p.lastTimer = p.lm->ObjectiveTimer;
             out << "  " << clock(0) << "  start pressed (" << p.lm->ObjectiveCount << " objectives"
                 << (p.lm->isTimeTrial ? fmt::format(", {:.0f} s for the first", p.lm->ObjectiveTimer) : ", no countdown")
@@ -433,6 +430,15 @@ struct Autoplay::Impl {
     return outcome;
   }
 
+  // Press `b` once it has been on screen for a person's reaction time; true when pressed now.
+  bool pressAfterReaction(Play& p, Button* b) {
+    if (p.appeared < 0) p.appeared = now();
+    if (now() - p.appeared < kReaction) return false;
+    p.appeared = -1;
+    press(b);
+    return true;
+  }
+
   // One decision of the level: what to press, where to walk or drive.
   void act(Play& p) {
     auto* hud = p.hud.get();
@@ -440,11 +446,7 @@ struct Autoplay::Impl {
     // The action button: press it once it shows.
     if (hud->ActionButton && hud->ActionButton->canBePressed()) {
       setStick(p, 0, 0);
-      if (p.appeared < 0) p.appeared = now();
-      if (now() - p.appeared >= kReaction) {
-        press(hud->ActionButton.get());
-        p.appeared = -1;
-      }
+      pressAfterReaction(p, hud->ActionButton.get());
       return;
     }
     GameObject* cp = eng.findWithTag("CP");
@@ -461,11 +463,8 @@ struct Autoplay::Impl {
     if (wantsVehicle && !riding) {
       if (hud->SitInCar && hud->SitInCar->canBePressed()) {
         setStick(p, 0, 0);
-        if (p.appeared < 0) p.appeared = now();
-        if (now() - p.appeared >= kReaction) {
+        if (pressAfterReaction(p, hud->SitInCar.get())) {
           out << "  " << clock(now() - p.startPress) << "  getting into the car\n";
-          press(hud->SitInCar.get());
-          p.appeared = -1;
           p.path.clear();
         }
         return;
@@ -476,11 +475,8 @@ struct Autoplay::Impl {
     if (!wantsVehicle && riding) {
       if (hud->GetOutOfCar && hud->GetOutOfCar->canBePressed()) {
         setPedals(p, 0, 0, 1);
-        if (p.appeared < 0) p.appeared = now();
-        if (now() - p.appeared >= kReaction) {
+        if (pressAfterReaction(p, hud->GetOutOfCar.get())) {
           out << "  " << clock(now() - p.startPress) << "  getting out of the car\n";
-          press(hud->GetOutOfCar.get());
-          p.appeared = -1;
           p.path.clear();
         }
         return;
