@@ -1,6 +1,7 @@
 #include "app/Autoplay.h"
 
 #include "app/NavGrid.h"
+#include "checkpoints/CheckPointSystem.h"
 #include "mission/GameManager.h"
 #include "mission/HUD_PopupManager.h"
 #include "mission/LevelManager.h"
@@ -10,7 +11,6 @@
 #include "platform/CarController.h"
 #include "platform/Collider.h"
 #include "platform/Joystick.h"
-#include "platform/Reflection.h"
 #include "platform/SettingsStore.h"
 #include "platform/Text.h"
 #include "platform/ThirdPersonController.h"
@@ -43,14 +43,6 @@ float signedYaw(Vec3 from, Vec3 to) {
   while (d > 180) d -= 360;
   while (d < -180) d += 360;
   return d;
-}
-
-// What a field shows, read through the registry (for components of folders the bot does not need
-// to know, such as the checkpoint's trigger settings).
-std::string fieldText(Component* c, const char* field) {
-  if (!c) return {};
-  const FieldInfo* f = c->type().field(field);
-  return f ? f->type->show(f->address(c)) : std::string();
 }
 
 bool isLocked(GameObject& levelButton) {
@@ -109,16 +101,11 @@ struct Autoplay::Impl {
 
   // Find a button whose click is bound to `op` (and, when given, with that whole-number argument).
   Button* boundButton(const std::string& op, std::optional<int> arg = std::nullopt) {
-    Button* found = nullptr;
-    auto walk = [&](auto& self, GameObject* o) -> void {
-      if (found) return;
-      if (Button* b = o->getComponent<Button>())
+    for (GameObject* r : eng.roots())
+      for (Button* b : r->getComponentsInChildren<Button>(true))
         for (auto& binding : b->onClick)
-          if (binding.op == op && (!arg || (binding.arg.as<int>() && *binding.arg.as<int>() == *arg))) found = b;
-      for (std::size_t i = 0; i < o->childCount() && !found; ++i) self(self, o->child(i));
-    };
-    for (GameObject* r : eng.roots()) walk(walk, r);
-    return found;
+          if (binding.op == op && (!arg || (binding.arg.as<int>() && *binding.arg.as<int>() == *arg))) return b;
+    return nullptr;
   }
 
   // Wait (up to `seconds` of game time) until `pred` holds; false on time-out.
@@ -193,15 +180,7 @@ struct Autoplay::Impl {
   GameObject* levelRoot(int n) { return eng.findPath("Levels/Level" + std::to_string(n)); }
 
   bool hasSomethingToPlay(GameObject* root) {
-    if (!root) return false;
-    bool any = false;
-    auto walk = [&](auto& self, GameObject* o) -> void {
-      if (any) return;
-      if (o->getComponent("CheckPointSystem")) any = true;
-      for (std::size_t i = 0; i < o->childCount(); ++i) self(self, o->child(i));
-    };
-    walk(walk, root);
-    return any;
+    return root && root->getComponentInChildren<CheckPointSystem>(true) != nullptr;
   }
 
   GameObject* player(Play& p) { return p.lm ? p.lm->Player.get() : nullptr; }
@@ -454,9 +433,9 @@ struct Autoplay::Impl {
       setStick(p, 0, 0);
       return;
     }
-    Component* system = cp->getComponent("CheckPointSystem");
-    bool wantsVehicle = fieldText(system, "trigger") == "Vehicle";
-    std::string when = fieldText(system, "triggerType");
+    auto* system = cp->getComponent<CheckPointSystem>();
+    bool wantsVehicle = system && system->trigger == Trigger::Vehicle;
+    bool onLeaving = system && system->triggerType == TriggerType::Exit;
     Bounds volume = triggerBounds(*cp);
     Vec3 goal = (volume.min + volume.max) * 0.5f;
 
@@ -491,7 +470,7 @@ struct Autoplay::Impl {
     GameObject* pl = player(p);
     if (!pl || !pl->activeInHierarchy()) return;  // seated, or between a get-out and its placing
     bool inside = insideXZ(volume, pl->position(), 0.05f);
-    if (when == "Exit") {
+    if (onLeaving) {
       // Fired on leaving: go well in, then walk back out the way the player came, clear of it.
       if (insideXZ(volume, pl->position(), 0.2f) && p.exitFrom != cp) {
         p.exitFrom = cp;
@@ -507,7 +486,7 @@ struct Autoplay::Impl {
       }
     }
     if (!inside) p.entry = pl->position();
-    if (inside && insideXZ(volume, pl->position(), 0.3f) && when != "Exit") {
+    if (inside && insideXZ(volume, pl->position(), 0.3f) && !onLeaving) {
       setStick(p, 0, 0);  // in the volume: an automatic checkpoint fires, a button one shows its button
       return;
     }

@@ -13,7 +13,7 @@
 namespace ls {
 namespace {
 
-constexpr float kSegmentEpsilon = 1e-6f;
+constexpr float kGeometryEpsilon = 1e-6f;  // lengths and areas below it count as none
 
 // A rotation's axes (the columns of its matrix): cheaper than turning three vectors one by one.
 struct Basis {
@@ -40,7 +40,7 @@ float at(Vec3 v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
 Vec3 closestOnSegment(Vec3 p, Vec3 a, Vec3 b) {
   Vec3 ab = b - a;
   float len2 = ab.sqrMagnitude();
-  if (len2 < kSegmentEpsilon * kSegmentEpsilon) return a;
+  if (len2 < kGeometryEpsilon * kGeometryEpsilon) return a;
   float t = std::clamp(dot(p - a, ab) / len2, 0.0f, 1.0f);
   return a + ab * t;
 }
@@ -50,20 +50,20 @@ void closestSegmentSegment(Vec3 p1, Vec3 q1, Vec3 p2, Vec3 q2, Vec3& c1, Vec3& c
   Vec3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
   float a = d1.sqrMagnitude(), e = d2.sqrMagnitude(), f = dot(d2, r);
   float s = 0, t = 0;
-  if (a <= kSegmentEpsilon && e <= kSegmentEpsilon) {
+  if (a <= kGeometryEpsilon && e <= kGeometryEpsilon) {
     c1 = p1;
     c2 = p2;
     return;
   }
-  if (a <= kSegmentEpsilon) {
+  if (a <= kGeometryEpsilon) {
     t = std::clamp(f / e, 0.0f, 1.0f);
   } else {
     float c = dot(d1, r);
-    if (e <= kSegmentEpsilon) {
+    if (e <= kGeometryEpsilon) {
       s = std::clamp(-c / a, 0.0f, 1.0f);
     } else {
       float b = dot(d1, d2), denom = a * e - b * b;
-      s = denom > kSegmentEpsilon ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+      s = denom > kGeometryEpsilon ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
       t = (b * s + f) / e;
       if (t < 0) {
         t = 0;
@@ -81,7 +81,7 @@ void closestSegmentSegment(Vec3 p1, Vec3 q1, Vec3 p2, Vec3 q2, Vec3& c1, Vec3& c
 // A direction at right angles to `v` (for contacts whose centres coincide).
 Vec3 anyPerpendicular(Vec3 v) {
   Vec3 c = cross(v, std::fabs(v.y) < 0.9f ? Vec3::up() : Vec3::right());
-  return c.sqrMagnitude() > kSegmentEpsilon ? c.normalized() : Vec3::up();
+  return c.sqrMagnitude() > kGeometryEpsilon ? c.normalized() : Vec3::up();
 }
 
 // ---- boxes ----
@@ -163,7 +163,7 @@ std::optional<Contact> capsuleBox(const WorldShape& cap, const WorldShape& box, 
   float halfLength = 0.5f * (cap.p1 - cap.p0).magnitude();
   if (boxDistance(box, pointAt(0.5f), nullptr) - halfLength - cap.radius > skin) return std::nullopt;
   float t = 0;
-  if (halfLength > kSegmentEpsilon) {
+  if (halfLength > kGeometryEpsilon) {
     constexpr float kGolden = 0.6180339887f;
     float lo = 0, hi = 1;
     float x1 = hi - kGolden * (hi - lo), x2 = lo + kGolden * (hi - lo);
@@ -212,11 +212,11 @@ std::optional<Contact> capsuleCapsule(const WorldShape& a, const WorldShape& b, 
   float depth = a.radius + b.radius - dist;
   if (depth < -skin) return std::nullopt;
   Contact c;
-  if (dist > kSegmentEpsilon) {
+  if (dist > kGeometryEpsilon) {
     c.normal = d / dist;
   } else {
     Vec3 centres = a.center - b.center;
-    c.normal = centres.sqrMagnitude() > kSegmentEpsilon ? centres.normalized() : anyPerpendicular(a.p1 - a.p0);
+    c.normal = centres.sqrMagnitude() > kGeometryEpsilon ? centres.normalized() : anyPerpendicular(a.p1 - a.p0);
   }
   c.depth = depth;
   c.point = cb + c.normal * b.radius;
@@ -251,12 +251,12 @@ std::optional<float> rayCapsule(const WorldShape& s, Vec3 o, Vec3 d) {
   keep(raySphere(o, d, s.p1, s.radius));
   Vec3 axis = s.p1 - s.p0;
   float len = axis.magnitude();
-  if (len > kSegmentEpsilon) {
+  if (len > kGeometryEpsilon) {
     axis = axis / len;
     Vec3 m = o - s.p0;
     Vec3 dPerp = d - axis * dot(d, axis), mPerp = m - axis * dot(m, axis);
     float a = dPerp.sqrMagnitude(), b = dot(mPerp, dPerp), c = mPerp.sqrMagnitude() - s.radius * s.radius;
-    if (a > kSegmentEpsilon) {
+    if (a > kGeometryEpsilon) {
       float disc = b * b - a * c;
       if (disc >= 0) {
         float t = (-b - std::sqrt(disc)) / a;
@@ -276,7 +276,7 @@ std::optional<float> rayBox(const WorldShape& s, Vec3 o, Vec3 d, Vec3& normal) {
   float sign = 1;
   for (int i = 0; i < 3; ++i) {
     float oi = at(lo, i), di = at(ld, i), h = at(s.half, i);
-    if (std::fabs(di) < kSegmentEpsilon) {
+    if (std::fabs(di) < kGeometryEpsilon) {
       if (oi < -h || oi > h) return std::nullopt;
       continue;
     }
