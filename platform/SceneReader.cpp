@@ -66,6 +66,11 @@ void SceneReader::record(const std::string& where, const std::string& message) {
   problems_.push_back(std::move(p));
 }
 
+void SceneReader::fileError(const std::filesystem::path& file, const std::string& where, const std::string& message) {
+  errors_.push_back("scene: [" + file.string() + "] " + (where.empty() ? "" : where + ": ") + message);
+  problems_.push_back({file, "", where, message});
+}
+
 const std::filesystem::path* SceneReader::fileOf(const GameObject& object) const {
   auto it = fileOf_.find(&object);
   return it == fileOf_.end() ? nullptr : &it->second;
@@ -152,9 +157,7 @@ bool SceneReader::parseFile(const std::string& text, const std::filesystem::path
     std::string what = e.what();
     auto pos = what.find(": ", what.find("parse error"));
     std::string detail = pos == std::string::npos ? what : what.substr(pos + 2);
-    std::string at = "line " + std::to_string(line) + ", column " + std::to_string(col);
-    errors_.push_back("scene: [" + file.string() + "] " + at + ": malformed JSON: " + detail);
-    problems_.push_back({file, "", at, "malformed JSON: " + detail});
+    fileError(file, "line " + std::to_string(line) + ", column " + std::to_string(col), "malformed JSON: " + detail);
     return false;
   }
 }
@@ -162,8 +165,7 @@ bool SceneReader::parseFile(const std::string& text, const std::filesystem::path
 std::vector<std::unique_ptr<GameObject>> SceneReader::readFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    errors_.push_back("scene: [" + file.string() + "] cannot be read: no such file");
-    problems_.push_back({file, "", "", "cannot be read: no such file"});
+    fileError(file, "", "cannot be read: no such file");
     return {};
   }
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

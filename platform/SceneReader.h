@@ -88,6 +88,8 @@ class SceneReader {
   bool parseFile(const std::string& text, const std::filesystem::path& file, nlohmann::json& out);
   void resolveAll();
   void record(const std::string& where, const std::string& message);  // errors_ and problems_
+  // A problem of a whole file (it cannot be read or parsed), outside any object.
+  void fileError(const std::filesystem::path& file, const std::string& where, const std::string& message);
 
 
   Engine& engine_;
