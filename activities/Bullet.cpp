@@ -1,8 +1,8 @@
 #include "activities/Bullet.h"
 
-#include "platform/Engine.h"
-#include "platform/Physics.h"
-#include "platform/Reflection.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Physics.h"
+#include "platform/core/Reflection.h"
 
 void Bullet::reflect(ls::TypeBuilder<Bullet>& t) { t.field("lifeTime", &Bullet::lifeTime); }
 LS_REGISTER_COMPONENT(Bullet);

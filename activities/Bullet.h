@@ -2,7 +2,7 @@
 // A short-lived projectile: it removes itself `lifeTime` seconds after it starts, or at once on
 // its first collision with anything.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class Bullet : public ls::Component {
  public:

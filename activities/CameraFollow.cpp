@@ -1,6 +1,6 @@
 #include "activities/CameraFollow.h"
 
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 
 void CameraFollow::reflect(ls::TypeBuilder<CameraFollow>& t) {
   t.field("target", &CameraFollow::target).field("ZOffset", &CameraFollow::ZOffset);

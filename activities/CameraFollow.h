@@ -2,7 +2,7 @@
 // A following camera: each physics step it closes 10 % of the gap to the point above the target
 // (offset along z), at its own unchanged height.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class CameraFollow : public ls::Component {
  public:

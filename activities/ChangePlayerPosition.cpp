@@ -1,6 +1,6 @@
 #include "activities/ChangePlayerPosition.h"
 
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 
 void ChangePlayerPosition::reflect(ls::TypeBuilder<ChangePlayerPosition>& t) {
   t.field("myPlayer", &ChangePlayerPosition::myPlayer).field("myPosition", &ChangePlayerPosition::myPosition);

@@ -1,7 +1,7 @@
 #pragma once
 // Puts the player at a spot when it starts; the player's rotation stays as it was.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class ChangePlayerPosition : public ls::Component {
  public:

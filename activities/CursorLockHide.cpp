@@ -1,7 +1,7 @@
 #include "activities/CursorLockHide.h"
 
-#include "platform/Engine.h"
-#include "platform/Reflection.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
 
 void CursorLockHide::reflect(ls::TypeBuilder<CursorLockHide>&) {}
 LS_REGISTER_COMPONENT(CursorLockHide);

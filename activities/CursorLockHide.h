@@ -1,7 +1,7 @@
 #pragma once
 // Hides the pointer when it starts and keeps it locked to the centre of the window every frame.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class CursorLockHide : public ls::Component {
  public:

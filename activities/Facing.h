@@ -3,8 +3,8 @@
 // one-step turn do: the facing direction swings toward `direction` by at most `maxRadians`, then
 // the object looks along the result. A zero direction (already there) leaves the facing as it is.
 
-#include "platform/GameObject.h"
-#include "platform/Math.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
 
 namespace activities {
 

@@ -1,8 +1,8 @@
 #include "activities/LookAtCamera.h"
 
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/Reflection.h"
+#include "platform/render/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
 
 void LookAtCamera::reflect(ls::TypeBuilder<LookAtCamera>& t) {
   t.field("lookAtCamera", &LookAtCamera::lookAtCamera).field("lookOnlyOnAwake", &LookAtCamera::lookOnlyOnAwake);

@@ -2,7 +2,7 @@
 // Makes its object face a camera (the scene's main camera unless one is set): every frame, or
 // once when it starts.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace ls {
 class Camera;

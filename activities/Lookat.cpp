@@ -1,7 +1,7 @@
 #include "activities/Lookat.h"
 
-#include "platform/Engine.h"
-#include "platform/Reflection.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
 
 void Lookat::reflect(ls::TypeBuilder<Lookat>& t) { t.field("destroytime", &Lookat::destroytime).op("dest", &Lookat::dest); }
 LS_REGISTER_COMPONENT(Lookat);

@@ -1,7 +1,7 @@
 #pragma once
 // An object that removes itself `destroytime` seconds after it starts.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class Lookat : public ls::Component {
  public:

@@ -1,8 +1,8 @@
 #include "activities/Lvl3scr.h"
 
 #include "mission/LevelStartCutscene.h"
-#include "platform/Animator.h"
-#include "platform/Reflection.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Reflection.h"
 
 void Lvl3scr::reflect(ls::TypeBuilder<Lvl3scr>& t) {
   t.field("quizgame", &Lvl3scr::quizgame)

@@ -2,7 +2,7 @@
 // The switch from the teacher to the quiz: 12 seconds after it starts the teacher's animation
 // stops, the quiz game comes on and the camera's flight begins.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class Lvl3scr : public ls::Component {
  public:

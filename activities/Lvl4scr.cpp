@@ -1,8 +1,8 @@
 #include "activities/Lvl4scr.h"
 
 #include "mission/GameManager.h"
-#include "platform/Animator.h"
-#include "platform/Reflection.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Reflection.h"
 
 void Lvl4scr::reflect(ls::TypeBuilder<Lvl4scr>& t) {
   t.field("gamemanager", &Lvl4scr::gamemanager).field("flaganimator", &Lvl4scr::flaganimator).op("win", &Lvl4scr::win);

@@ -2,7 +2,7 @@
 // The timed win: the flag starts waving when the component starts, and the level is won 12
 // seconds later.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class Lvl4scr : public ls::Component {
  public:

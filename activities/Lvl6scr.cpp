@@ -1,8 +1,8 @@
 #include "activities/Lvl6scr.h"
 
 #include "mission/GameManager.h"
-#include "platform/Collider.h"
-#include "platform/Reflection.h"
+#include "platform/physics/Collider.h"
+#include "platform/core/Reflection.h"
 
 void Lvl6scr::reflect(ls::TypeBuilder<Lvl6scr>& t) { t.field("gamemanager", &Lvl6scr::gamemanager).field("go", &Lvl6scr::go); }
 LS_REGISTER_COMPONENT(Lvl6scr);

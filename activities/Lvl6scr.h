@@ -2,7 +2,7 @@
 // A trigger that ends the level when the walking player enters it: a win or a failure as the
 // scene sets `go`. Every entry reports again.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class Lvl6scr : public ls::Component {
  public:

@@ -3,14 +3,14 @@
 #include "mission/AudioManager.h"
 #include "mission/GameManager.h"
 #include "mission/HUD_PopupManager.h"
-#include "platform/Animator.h"
-#include "platform/Button.h"
-#include "platform/Canvas.h"
-#include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/Reflection.h"
-#include "platform/Text.h"
-#include "platform/TextWidget.h"
+#include "platform/anim/Animator.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Image.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/NumberText.h"
+#include "platform/ui/Text.h"
 
 void Lvl7scr::reflect(ls::TypeBuilder<Lvl7scr>& t) {
   t.field("gamemanager", &Lvl7scr::gamemanager)

@@ -3,7 +3,7 @@
 // the lit one scores, a wrong press or a light left unanswered costs a life. Ten points win the
 // level, no lives left fail it. The HUD stays off while the game runs.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #include "activities/NM_MoveToDes.h"
 
-#include "platform/Animator.h"
-#include "platform/NavMeshAgent.h"
-#include "platform/Reflection.h"
+#include "platform/anim/Animator.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/core/Reflection.h"
 
 void NM_MoveToDes::reflect(ls::TypeBuilder<NM_MoveToDes>& t) {
   t.field("goal", &NM_MoveToDes::goal).field("agent", &NM_MoveToDes::agent).field("anim", &NM_MoveToDes::anim);

@@ -2,7 +2,7 @@
 // A character that walks to one goal on the navigation mesh, feeding its walking velocity to its
 // animator ("x" and "y"). The scene keeps it disabled until the start button (startNavmesh).
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace ls {
 class Animator;

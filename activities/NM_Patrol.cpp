@@ -1,9 +1,9 @@
 #include "activities/NM_Patrol.h"
 
-#include "platform/Animator.h"
-#include "platform/Engine.h"
-#include "platform/NavMeshAgent.h"
-#include "platform/Reflection.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/core/Reflection.h"
 
 void NM_Patrol::reflect(ls::TypeBuilder<NM_Patrol>& t) {
   t.field("points", &NM_Patrol::points)

@@ -4,7 +4,7 @@
 // its animator ("x" and "y"). The random choice never picks the last point. The scene keeps it
 // disabled until the start button (startNavmesh).
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 #include "activities/OnclickBoutton.h"
 
 #include "activities/Show.h"
-#include "platform/Button.h"
-#include "platform/Engine.h"
-#include "platform/Reflection.h"
+#include "platform/ui/Button.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
 
 void OnclickBoutton::reflect(ls::TypeBuilder<OnclickBoutton>& t) {
   t.field("Soap", &OnclickBoutton::Soap)

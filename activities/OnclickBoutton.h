@@ -4,7 +4,7 @@
 // back to the shampoo. Each frame only the current step's item button can be pressed. The menu is
 // brought back by the scene between steps (see docs/activities.md).
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class OnclickBoutton : public ls::Component {
  public:

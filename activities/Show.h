@@ -2,7 +2,7 @@
 // Showing and hiding a scene object a mini-game names in a field; a field left empty in the scene
 // is no error, there is simply nothing to show.
 
-#include "platform/GameObject.h"
+#include "platform/core/GameObject.h"
 
 namespace activities {
 

@@ -1,7 +1,7 @@
 #include "activities/bedRoomDoorScript.h"
 
-#include "platform/Animator.h"
-#include "platform/Reflection.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Reflection.h"
 
 void bedRoomDoorScript::reflect(ls::TypeBuilder<bedRoomDoorScript>& t) { t.field("anim", &bedRoomDoorScript::anim); }
 LS_REGISTER_COMPONENT(bedRoomDoorScript);

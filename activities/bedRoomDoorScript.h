@@ -2,7 +2,7 @@
 // The door that opens once the cleaning is done: it holds the count of dust spots left (six when
 // it starts) and, from the frame it sees the count at zero, holds its "open" bool true.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace ls {
 class Animator;

@@ -1,8 +1,8 @@
 #include "activities/carstop.h"
 
-#include "platform/Camera.h"
-#include "platform/Reflection.h"
-#include "platform/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/core/Reflection.h"
+#include "platform/physics/Rigidbody.h"
 
 void carstop::reflect(ls::TypeBuilder<carstop>& t) {
   t.field("car", &carstop::car).field("time", &carstop::time).field("cam", &carstop::cam).op("hold", &carstop::hold);

@@ -2,7 +2,7 @@
 // Holds a car still for a while when it starts: a heavy drag stops it, an optional camera shows it
 // meanwhile, and after `time` seconds the drag goes back to its driving value.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace ls {
 class Camera;

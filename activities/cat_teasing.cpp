@@ -2,9 +2,9 @@
 
 #include "activities/Facing.h"
 #include "mission/GameManager.h"
-#include "platform/Animator.h"
-#include "platform/Engine.h"
-#include "platform/Reflection.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
 
 void cat_teasing::reflect(ls::TypeBuilder<cat_teasing>& t) {
   t.field("count", &cat_teasing::count)

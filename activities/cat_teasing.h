@@ -4,8 +4,8 @@
 // teases it walks away to its exit, the level is won and the event camera comes on. The cat is
 // moved directly (no physics, no navigation agent).
 
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 namespace ls {
 class Animator;

@@ -1,8 +1,8 @@
 #include "activities/changeRotationOnce.h"
 
 #include "activities/Facing.h"
-#include "platform/Reflection.h"
-#include "platform/Time.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/Time.h"
 
 void changeRotationOnce::reflect(ls::TypeBuilder<changeRotationOnce>& t) {
   t.field("myObj", &changeRotationOnce::myObj).field("myTarget", &changeRotationOnce::myTarget);

@@ -2,7 +2,7 @@
 // Turns an object toward a target once, when it starts: a single turning step of at most
 // 15 radians per second times that frame's time, not a full turn.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class changeRotationOnce : public ls::Component {
  public:

@@ -1,7 +1,7 @@
 #include "activities/changeTexture.h"
 
-#include "platform/Engine.h"
-#include "platform/Reflection.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
 
 void changeTexture::reflect(ls::TypeBuilder<changeTexture>& t) {
   t.field("newMat", &changeTexture::newMat).field("newTexture", &changeTexture::newTexture);

@@ -2,8 +2,8 @@
 // Gives two materials their new textures when it starts: material 0 takes texture 0, material 1
 // texture 1. Materials are shared, so the change shows on everything that uses them.
 
-#include "platform/Assets.h"
-#include "platform/Component.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Component.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "activities/changeenv.h"
 
-#include "platform/Collider.h"
-#include "platform/Reflection.h"
+#include "platform/physics/Collider.h"
+#include "platform/core/Reflection.h"
 
 void changeenv::reflect(ls::TypeBuilder<changeenv>& t) {
   t.field("env1", &changeenv::env1).field("env2", &changeenv::env2).field("tagname", &changeenv::tagname).op("st", &changeenv::st);

@@ -3,7 +3,7 @@
 // environment goes off and the other comes on. `st` can be bound to a button as well; an empty
 // `env1` switches nothing off.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 #include <string>
 

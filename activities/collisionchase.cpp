@@ -1,10 +1,10 @@
 #include "activities/collisionchase.h"
 
 #include "mission/GameManager.h"
-#include "platform/Collider.h"
-#include "platform/Engine.h"
-#include "platform/Reflection.h"
-#include "platform/Slider.h"
+#include "platform/physics/Collider.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
+#include "platform/ui/Slider.h"
 
 void collisionchase::reflect(ls::TypeBuilder<collisionchase>& t) {
   t.field("health", &collisionchase::health).field("slid", &collisionchase::slid).field("levelupp", &collisionchase::levelupp);

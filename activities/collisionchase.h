@@ -3,7 +3,7 @@
 // 100, shown on a slider); the hit that brings it to exactly 0, the fifth, wins the level. Later
 // hits go on below 0 and win nothing more.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace ls {
 class Slider;

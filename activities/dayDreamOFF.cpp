@@ -1,7 +1,7 @@
 #include "activities/dayDreamOFF.h"
 
-#include "platform/CameraEffects.h"
-#include "platform/Reflection.h"
+#include "platform/services/CameraEffects.h"
+#include "platform/core/Reflection.h"
 
 void dayDreamOFF::reflect(ls::TypeBuilder<dayDreamOFF>&) {}
 LS_REGISTER_COMPONENT(dayDreamOFF);

@@ -1,7 +1,7 @@
 #pragma once
 // Ends the drunk camera effect of a cut-scene, when it starts.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class dayDreamOFF : public ls::Component {
  public:

@@ -1,7 +1,7 @@
 #include "activities/doorClose.h"
 
 #include "mission/HUD_PopupManager.h"
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 
 void doorClose::reflect(ls::TypeBuilder<doorClose>&) {}
 LS_REGISTER_COMPONENT(doorClose);

@@ -1,7 +1,7 @@
 #pragma once
 // Gives the player's controls back once, when it starts (the end of a scripted moment).
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class doorClose : public ls::Component {
  public:

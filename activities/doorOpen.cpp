@@ -1,7 +1,7 @@
 #include "activities/doorOpen.h"
 
 #include "mission/HUD_PopupManager.h"
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 
 void doorOpen::reflect(ls::TypeBuilder<doorOpen>&) {}
 LS_REGISTER_COMPONENT(doorOpen);

@@ -2,7 +2,7 @@
 // Keeps the player's controls hidden for as long as its object is active: every frame, so a
 // component that gives them back in between is overruled.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class doorOpen : public ls::Component {
  public:

@@ -1,7 +1,7 @@
 #include "activities/forbtnslidercheck.h"
 
 #include "mission/HUD_PopupManager.h"
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 
 void forbtnslidercheck::reflect(ls::TypeBuilder<forbtnslidercheck>&) {}
 LS_REGISTER_COMPONENT(forbtnslidercheck);

@@ -1,7 +1,7 @@
 #pragma once
 // Hides the player's controls once, when it starts (the start of a button or slider task).
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class forbtnslidercheck : public ls::Component {
  public:

@@ -3,12 +3,12 @@
 #include "activities/Show.h"
 #include "mission/GameManager.h"
 #include "mission/HUD_PopupManager.h"
-#include "platform/Animator.h"
-#include "platform/Button.h"
-#include "platform/Engine.h"
-#include "platform/Reflection.h"
-#include "platform/Text.h"
-#include "platform/TextWidget.h"
+#include "platform/anim/Animator.h"
+#include "platform/ui/Button.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/NumberText.h"
+#include "platform/ui/Text.h"
 
 void forcePT::reflect(ls::TypeBuilder<forcePT>& t) {
   t.field("anim", &forcePT::anim)

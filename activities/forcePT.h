@@ -6,7 +6,7 @@
 // The cycles start only when something in the scene starts the timed routine `btnchkinvoke` by
 // name (a button binding); after that they repeat on their own.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 #include <initializer_list>
 #include <string>

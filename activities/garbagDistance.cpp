@@ -1,9 +1,9 @@
 #include "activities/garbagDistance.h"
 
 #include "activities/bedRoomDoorScript.h"
-#include "platform/Animator.h"
-#include "platform/Engine.h"
-#include "platform/Reflection.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
 
 void garbagDistance::reflect(ls::TypeBuilder<garbagDistance>& t) {
   t.field("player", &garbagDistance::player)

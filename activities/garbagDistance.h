@@ -3,7 +3,7 @@
 // plays the cleaning animation and the dust effect shows; right on it, the spot is cleaned: the
 // door's count goes down by one and the spot switches itself off for good.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace ls {
 class Animator;

@@ -1,11 +1,11 @@
 #include "activities/levelthingsworking.h"
 
 #include "mission/HUD_PopupManager.h"
-#include "platform/Button.h"
-#include "platform/Engine.h"
-#include "platform/Reflection.h"
-#include "platform/Slider.h"
-#include "platform/Text.h"
+#include "platform/ui/Button.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
+#include "platform/ui/Slider.h"
+#include "platform/core/NumberText.h"
 
 void levelthingsworking::reflect(ls::TypeBuilder<levelthingsworking>& t) {
   t.field("workinganim", &levelthingsworking::workinganim)

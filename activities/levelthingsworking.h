@@ -4,7 +4,7 @@
 // working animation disappear. In single precision twenty presses make 1.0000001, so the twentieth
 // press completes it. The task reports nothing to the level.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace ls {
 class Button;

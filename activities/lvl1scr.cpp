@@ -1,7 +1,7 @@
 #include "activities/lvl1scr.h"
 
-#include "platform/Engine.h"
-#include "platform/Reflection.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
 
 void lvl1scr::reflect(ls::TypeBuilder<lvl1scr>& t) { t.field("chmats", &lvl1scr::chmats).field("chtexts", &lvl1scr::chtexts); }
 LS_REGISTER_COMPONENT(lvl1scr);

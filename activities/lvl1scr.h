@@ -1,8 +1,8 @@
 #pragma once
 // Gives a list of materials their new textures when it starts: material i takes texture i.
 
-#include "platform/Assets.h"
-#include "platform/Component.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Component.h"
 
 #include <vector>
 

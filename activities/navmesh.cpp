@@ -1,7 +1,7 @@
 #include "activities/navmesh.h"
 
-#include "platform/NavMeshAgent.h"
-#include "platform/Reflection.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/core/Reflection.h"
 
 void navmesh::reflect(ls::TypeBuilder<navmesh>& t) {
   t.field("desti", &navmesh::desti).field("_navMeshAgent", &navmesh::_navMeshAgent);

@@ -2,7 +2,7 @@
 // Sends the navigation agent of its object to a destination at a walking speed of 1, when it
 // starts.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace ls {
 class NavMeshAgent;

@@ -1,7 +1,7 @@
 #include "activities/patrol.h"
 
-#include "platform/Engine.h"
-#include "platform/Reflection.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
 
 void patrol::reflect(ls::TypeBuilder<patrol>& t) {
   t.field("speed", &patrol::speed).field("movespots", &patrol::movespots).field("randomspot", &patrol::randomspot);

@@ -2,7 +2,7 @@
 // A simple planar mover: picks one of its spots at random when it starts and moves to it in the
 // x-y plane at a fixed speed (the position's z becomes 0), then stays there.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 #include <vector>
 

@@ -1,12 +1,12 @@
 #include "activities/progressexample.h"
 
 #include "mission/GameManager.h"
-#include "platform/Animator.h"
-#include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/Reflection.h"
-#include "platform/Text.h"
-#include "platform/TextWidget.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Image.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/NumberText.h"
+#include "platform/ui/Text.h"
 
 #include <cmath>
 

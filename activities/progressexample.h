@@ -4,7 +4,7 @@
 // frame rate). A bar above 0.98 wins the level; a spent countdown loses it. Both are final; the
 // drain and the countdown text go on after the race is decided.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 #include <string>
 

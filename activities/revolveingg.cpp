@@ -1,7 +1,7 @@
 #include "activities/revolveingg.h"
 
-#include "platform/Reflection.h"
-#include "platform/Time.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/Time.h"
 
 void revolveingg::reflect(ls::TypeBuilder<revolveingg>&) {}
 LS_REGISTER_COMPONENT(revolveingg);

@@ -1,7 +1,7 @@
 #pragma once
 // Spins its on-screen element about its own z axis at 200 degrees per second.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class revolveingg : public ls::Component {
  public:

@@ -1,8 +1,8 @@
 #include "activities/rotateTowards.h"
 
 #include "activities/Facing.h"
-#include "platform/Reflection.h"
-#include "platform/Time.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/Time.h"
 
 void rotateTowards::reflect(ls::TypeBuilder<rotateTowards>& t) { t.field("targetPos", &rotateTowards::targetPos); }
 LS_REGISTER_COMPONENT(rotateTowards);

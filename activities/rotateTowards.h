@@ -1,7 +1,7 @@
 #pragma once
 // Keeps its object turning toward a target, at most 15 radians per second.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class rotateTowards : public ls::Component {
  public:

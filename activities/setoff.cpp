@@ -1,7 +1,7 @@
 #include "activities/setoff.h"
 
-#include "platform/Collider.h"
-#include "platform/Reflection.h"
+#include "platform/physics/Collider.h"
+#include "platform/core/Reflection.h"
 
 void setoff::reflect(ls::TypeBuilder<setoff>& t) { t.field("boy", &setoff::boy).field("girl", &setoff::girl); }
 LS_REGISTER_COMPONENT(setoff);

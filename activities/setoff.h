@@ -2,7 +2,7 @@
 // A trigger volume that hides things by the tag of what enters it: "b" hides the boy, "g" the
 // girl, "boxx" the volume itself (so it notices nothing more).
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class setoff : public ls::Component {
  public:

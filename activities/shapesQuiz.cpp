@@ -3,9 +3,9 @@
 #include "activities/Show.h"
 #include "mission/GameManager.h"
 #include "mission/HUD_PopupManager.h"
-#include "platform/Canvas.h"
-#include "platform/Engine.h"
-#include "platform/Reflection.h"
+#include "platform/ui/Canvas.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
 
 void shapesQuiz::reflect(ls::TypeBuilder<shapesQuiz>& t) {
   t.field("CircleBtn", &shapesQuiz::CircleBtn)

@@ -4,7 +4,7 @@
 // message; the second fails the level; two fully answered questions win it. While enabled it keeps
 // the walking and driving controls and the navigation HUD hidden.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace ls {
 class Canvas;

@@ -4,9 +4,9 @@
 #include "activities/NM_Patrol.h"
 #include "mission/GameManager.h"
 #include "mission/HUD_PopupManager.h"
-#include "platform/Button.h"
-#include "platform/Engine.h"
-#include "platform/Reflection.h"
+#include "platform/ui/Button.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
 
 void startNavmesh::reflect(ls::TypeBuilder<startNavmesh>& t) {
   t.field("GM", &startNavmesh::GM).op("startNM", &startNavmesh::startNM);

@@ -2,7 +2,7 @@
 // Holds the characters of its object until the player presses the HUD's start button, then
 // switches their patrol and walk-to-goal components on.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class GameManager;
 

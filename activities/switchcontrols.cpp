@@ -1,8 +1,8 @@
 #include "activities/switchcontrols.h"
 
-#include "platform/Engine.h"
-#include "platform/Reflection.h"
-#include "platform/VehicleSettings.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
+#include "platform/vehicle/VehicleSettings.h"
 
 void switchcontrols::reflect(ls::TypeBuilder<switchcontrols>& t) {
   t.field("btn", &switchcontrols::btn)

@@ -3,7 +3,7 @@
 // player picks how the car is steered: on-screen buttons, tilt or the steering wheel. The choice
 // goes into the vehicle package's shared settings, so it holds for every vehicle.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class switchcontrols : public ls::Component {
  public:

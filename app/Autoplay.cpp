@@ -6,14 +6,14 @@
 #include "mission/HUD_PopupManager.h"
 #include "mission/LevelManager.h"
 #include "mission/ObjectiveManager.h"
-#include "platform/Button.h"
-#include "platform/Canvas.h"
-#include "platform/CarController.h"
-#include "platform/Collider.h"
-#include "platform/Joystick.h"
-#include "platform/SettingsStore.h"
-#include "platform/Text.h"
-#include "platform/ThirdPersonController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/physics/Collider.h"
+#include "platform/ui/Joystick.h"
+#include "platform/services/SettingsStore.h"
+#include "platform/core/NumberText.h"
+#include "platform/character/ThirdPersonController.h"
 
 #include <fmt/format.h>
 

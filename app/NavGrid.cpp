@@ -1,8 +1,8 @@
 #include "app/NavGrid.h"
 
-#include "platform/Collider.h"
-#include "platform/Engine.h"
-#include "platform/Rigidbody.h"
+#include "platform/physics/Collider.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Rigidbody.h"
 
 #include <algorithm>
 #include <cmath>

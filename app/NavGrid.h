@@ -5,7 +5,7 @@
 // they hold) are not obstacles here: the physics stops the walker at them and the bot plans again. Paths are found with A* and pulled
 // straight where the way is clear.
 
-#include "platform/Math.h"
+#include "platform/core/Math.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "app/Runner.h"
 
 #include "app/Commands.h"
-#include "platform/Button.h"
+#include "platform/ui/Button.h"
 
 #include <cmath>
 #include <iostream>

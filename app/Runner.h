@@ -3,7 +3,7 @@
 // frames or seconds, with presses that obey the same rule as a person's. Scenario scripts and
 // GoogleTest tests both drive the game through it.
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "app/Scenario.h"
 
-#include "platform/Button.h"
-#include "platform/Reflection.h"
-#include "platform/SettingsStore.h"
-#include "platform/Text.h"
+#include "platform/ui/Button.h"
+#include "platform/core/Reflection.h"
+#include "platform/services/SettingsStore.h"
+#include "platform/core/NumberText.h"
 
 #include <cmath>
 #include <fstream>

@@ -1,7 +1,7 @@
 // lifesim play: start the game at "Menu" with the player's progress; --autoplay lets the bot play.
 #include "app/Autoplay.h"
 #include "app/Commands.h"
-#include "platform/SettingsStore.h"
+#include "platform/services/SettingsStore.h"
 
 #include <CLI/CLI.hpp>
 

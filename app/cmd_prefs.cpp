@@ -10,9 +10,9 @@
 // writes k0, k1, ... and reports each committed write, for the crash tests.
 
 #include "app/Commands.h"
-#include "platform/Log.h"
-#include "platform/SettingsStore.h"
-#include "platform/Text.h"
+#include "platform/core/Log.h"
+#include "platform/services/SettingsStore.h"
+#include "platform/core/NumberText.h"
 
 #include <CLI/CLI.hpp>
 

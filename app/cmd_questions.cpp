@@ -8,9 +8,9 @@
 //       names that match no picture or sound are warned about; exit 1 when any file failed
 
 #include "app/Commands.h"
-#include "platform/Assets.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "quiz/CategoryMath.h"
 #include "quiz/QuestionFile.h"
 

@@ -5,9 +5,9 @@
 //   vehicle set NAME VALUE                    a shared vehicle setting (enterExitKey, ...)
 //   vehicle expect NAME VALUE                 check a shared vehicle setting
 #include "app/Scenario.h"
-#include "platform/Physics.h"
-#include "platform/Text.h"
-#include "platform/VehicleSettings.h"
+#include "platform/physics/Physics.h"
+#include "platform/core/NumberText.h"
+#include "platform/vehicle/VehicleSettings.h"
 
 #include <cmath>
 

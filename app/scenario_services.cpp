@@ -6,10 +6,10 @@
 //   agent expect PATH position X Y Z               check where a navigation agent stands
 //   agent expect PATH remaining D                  check its remaining distance
 #include "app/Scenario.h"
-#include "platform/AdService.h"
-#include "platform/Joystick.h"
-#include "platform/NavMeshAgent.h"
-#include "platform/Text.h"
+#include "platform/services/AdService.h"
+#include "platform/ui/Joystick.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/core/NumberText.h"
 
 #include <cmath>
 

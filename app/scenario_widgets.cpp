@@ -2,18 +2,18 @@
 // picks and focus moves, animator parameters set as game code sets them, and the checks of what a
 // player would see or hear.
 #include "app/Scenario.h"
-#include "platform/Animation.h"
-#include "platform/Animator.h"
-#include "platform/AudioSource.h"
-#include "platform/Camera.h"
-#include "platform/Dropdown.h"
-#include "platform/EventSystem.h"
-#include "platform/Image.h"
-#include "platform/ParticleSystem.h"
-#include "platform/RectTransform.h"
-#include "platform/Reflection.h"
-#include "platform/Slider.h"
-#include "platform/Text.h"
+#include "platform/anim/Animation.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/core/Reflection.h"
+#include "platform/ui/Slider.h"
+#include "platform/core/NumberText.h"
 
 #include <cmath>
 

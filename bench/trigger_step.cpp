@@ -4,9 +4,9 @@
 // replaces, in the same run; the figure is their ratio.
 #include "app/Runner.h"
 #include "bench/BenchRatio.h"
-#include "platform/Collider.h"
-#include "platform/Physics.h"
-#include "platform/Rigidbody.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 
 #include <benchmark/benchmark.h>
 

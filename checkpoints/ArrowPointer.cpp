@@ -1,7 +1,7 @@
 #include "checkpoints/ArrowPointer.h"
 
-#include "platform/Engine.h"
-#include "platform/Reflection.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
 
 void ArrowPointer::reflect(ls::TypeBuilder<ArrowPointer>&) {}
 LS_REGISTER_COMPONENT(ArrowPointer);

@@ -4,7 +4,7 @@
 // it keeps its last direction; the last checkpoint of a chain stays, so the arrow goes on pointing
 // at it once the chain is done.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class ArrowPointer : public ls::Component {
  public:

@@ -3,14 +3,14 @@
 #include "mission/GameManager.h"
 #include "mission/HUD_PopupManager.h"
 #include "mission/LevelManager.h"
-#include "platform/Animator.h"
-#include "platform/Button.h"
-#include "platform/Collider.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/NavigationHUD.h"
-#include "platform/Reflection.h"
-#include "platform/Text.h"
+#include "platform/anim/Animator.h"
+#include "platform/ui/Button.h"
+#include "platform/physics/Collider.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Input.h"
+#include "platform/services/NavigationHUD.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/NumberText.h"
 
 
 LS_RECORD(SetActiveObjects, .field("targetObject", &SetActiveObjects::targetObject)

@@ -25,10 +25,10 @@
 // The scene has to offer an active object tagged "LevelManager" carrying the LevelManager, the
 // HUD's action button, and a parent for the chain; a missing one is reported in the log.
 
-#include "platform/Assets.h"
-#include "platform/Component.h"
-#include "platform/Reflection.h"
-#include "platform/Routine.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Component.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/Routine.h"
 
 #include <cstdint>
 #include <string>

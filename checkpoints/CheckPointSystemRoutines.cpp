@@ -6,11 +6,11 @@
 
 #include "mission/HUD_PopupManager.h"
 #include "mission/LevelManager.h"
-#include "platform/Animator.h"
-#include "platform/Collider.h"
-#include "platform/Engine.h"
-#include "platform/ParticleSystem.h"
-#include "platform/ScreenFader.h"
+#include "platform/anim/Animator.h"
+#include "platform/physics/Collider.h"
+#include "platform/core/Engine.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/services/ScreenFader.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "checkpoints/ControlObjectives.h"
 
-#include "platform/Dropdown.h"
-#include "platform/Image.h"
-#include "platform/Log.h"
-#include "platform/Reflection.h"
-#include "platform/TextWidget.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/Image.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
+#include "platform/ui/Text.h"
 
 void ControlObjectives::reflect(ls::TypeBuilder<ControlObjectives>& t) {
   t.field("ObjectiveList", &ControlObjectives::ObjectiveList)

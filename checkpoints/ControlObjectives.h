@@ -2,8 +2,8 @@
 // The objective pop-up: it keeps the objective list open while it is shown (the list is opened
 // again every frame) and gives the list's item its picture. A binding closes the pop-up.
 
-#include "platform/Assets.h"
-#include "platform/Component.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Component.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "checkpoints/ControlsShift.h"
 
-#include "platform/Button.h"
-#include "platform/Canvas.h"
-#include "platform/Reflection.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/core/Reflection.h"
 
 void ControlsShift::reflect(ls::TypeBuilder<ControlsShift>& t) {
   t.field("SitIn", &ControlsShift::SitIn)

@@ -1,7 +1,7 @@
 #pragma once
 // Holds the sit-in button so that scene bindings can show or hide it.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace ls {
 class Button;

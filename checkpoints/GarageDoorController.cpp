@@ -1,10 +1,10 @@
 #include "checkpoints/GarageDoorController.h"
 
 #include "mission/LevelManager.h"
-#include "platform/Animator.h"
-#include "platform/Collider.h"
-#include "platform/Engine.h"
-#include "platform/Reflection.h"
+#include "platform/anim/Animator.h"
+#include "platform/physics/Collider.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
 
 void GarageDoorController::reflect(ls::TypeBuilder<GarageDoorController>& t) {
   t.field("GarageDoor", &GarageDoorController::GarageDoor)

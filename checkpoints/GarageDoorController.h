@@ -3,7 +3,7 @@
 // player counts while on foot, the vehicle while driving. The door's animator parameter "door" is
 // 1 open, 0 closed; the door keeps its state only there.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace ls {
 class Animator;

@@ -1,9 +1,9 @@
 #include "checkpoints/MainDoor.h"
 
-#include "platform/Animator.h"
-#include "platform/Collider.h"
-#include "platform/Log.h"
-#include "platform/Reflection.h"
+#include "platform/anim/Animator.h"
+#include "platform/physics/Collider.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
 
 void MainDoor::reflect(ls::TypeBuilder<MainDoor>& t) {
   t.field("MainDoorAnim", &MainDoor::MainDoorAnim).field("value", &MainDoor::value);

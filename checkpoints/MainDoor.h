@@ -4,8 +4,8 @@
 // closing already on its way, so entering, leaving and entering again within 3 seconds leaves the
 // door closed once the first 3 seconds are up.
 
-#include "platform/Component.h"
-#include "platform/Routine.h"
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
 
 namespace ls {
 class Animator;

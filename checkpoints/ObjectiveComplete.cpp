@@ -1,8 +1,8 @@
 #include "checkpoints/ObjectiveComplete.h"
 
 #include "mission/LevelManager.h"
-#include "platform/Engine.h"
-#include "platform/Reflection.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
 
 void ObjectiveComplete::reflect(ls::TypeBuilder<ObjectiveComplete>& t) {
   t.field("LM", &ObjectiveComplete::LM)

@@ -3,7 +3,7 @@
 // and hands over only when a binding in the scene calls ActivateNext(). It reports nothing itself.
 
 #include "checkpoints/CheckPointSystem.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 #include <string>
 

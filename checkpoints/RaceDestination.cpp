@@ -1,9 +1,9 @@
 #include "checkpoints/RaceDestination.h"
 
 #include "mission/LevelManager.h"
-#include "platform/Collider.h"
-#include "platform/Engine.h"
-#include "platform/Reflection.h"
+#include "platform/physics/Collider.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
 
 void RaceDestination::reflect(ls::TypeBuilder<RaceDestination>& t) { t.field("LM", &RaceDestination::LM); }
 LS_REGISTER_COMPONENT(RaceDestination);

@@ -3,7 +3,7 @@
 // tagged "Rival" arrives. The player's own arrival changes nothing here (the level's objective
 // checkpoints handle that).
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace ls {
 class Collider;

@@ -1,8 +1,8 @@
 #include "checkpoints/SimpleCheckpoint.h"
 
 #include "mission/LevelManager.h"
-#include "platform/Engine.h"
-#include "platform/Reflection.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
 
 void SimpleCheckpoint::reflect(ls::TypeBuilder<SimpleCheckpoint>& t) {
   t.field("triggerType", &SimpleCheckpoint::triggerType)

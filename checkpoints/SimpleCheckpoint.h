@@ -3,7 +3,7 @@
 // binding in the scene (a button, an animation event) calls ActivateNext().
 
 #include "checkpoints/CheckPointSystem.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class LevelManager;
 

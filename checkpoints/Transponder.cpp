@@ -3,10 +3,10 @@
 #include "checkpoints/CheckPointSystem.h"
 #include "mission/HUD_PopupManager.h"
 #include "mission/LevelManager.h"
-#include "platform/Collider.h"
-#include "platform/Engine.h"
-#include "platform/Reflection.h"
-#include "platform/ScreenFader.h"
+#include "platform/physics/Collider.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
+#include "platform/services/ScreenFader.h"
 
 void Transponder::reflect(ls::TypeBuilder<Transponder>& t) {
   t.field("TargetLocation", &Transponder::TargetLocation)

@@ -4,8 +4,8 @@
 // them is shown), and the chain moves on while the screen uncovers. It is activated by its
 // predecessor like any checkpoint; a second entering while it runs starts a second teleport.
 
-#include "platform/Component.h"
-#include "platform/Routine.h"
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
 
 namespace ls {
 class Collider;

@@ -4,7 +4,7 @@
 //   - what the writer makes of a loaded list loads again to the same list, but for the texts the
 //     XML reader itself normalises (line ends, white-space-only texts) and the follow-up.
 // Seeds: content/questions/*.xml; tokens: fuzz/LoadXml.dict.
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 #include "quiz/QuestionFile.h"
 
 #include <cstdint>

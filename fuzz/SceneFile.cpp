@@ -4,7 +4,7 @@
 //   - a refused file always says why.
 // Seeds: content/scenes/*.json and content/levels/*.json (includes resolve against content/).
 #include "app/Runner.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,8 +1,8 @@
 #include "mission/AudioManager.h"
 
-#include "platform/AudioSource.h"
-#include "platform/Engine.h"
-#include "platform/Reflection.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
 
 void AudioManager::reflect(ls::TypeBuilder<AudioManager>& t) {
   t.field("SoundManagerSource", &AudioManager::SoundManagerSource)

@@ -2,8 +2,8 @@
 // The game scene's sound-effect player: one source plays every effect as a one-shot, so effects
 // overlap rather than cut each other off.
 
-#include "platform/Assets.h"
-#include "platform/Component.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Component.h"
 
 namespace ls {
 class AudioSource;

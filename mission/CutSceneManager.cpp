@@ -1,6 +1,6 @@
 #include "mission/CutSceneManager.h"
 
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 
 void CutSceneManager::reflect(ls::TypeBuilder<CutSceneManager>&) {}
 LS_REGISTER_COMPONENT(CutSceneManager);

@@ -3,7 +3,7 @@
 // cut-scene manager, the dialogue manager and the settings manager. They have no fields and do
 // nothing when they start or on any frame.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 // ---- cut-scene manager ----
 class CutSceneManager : public ls::Component {

@@ -1,7 +1,7 @@
 #include "mission/EventCamera.h"
 
-#include "platform/Engine.h"
-#include "platform/Reflection.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
 
 void EventCamera::reflect(ls::TypeBuilder<EventCamera>& t) {
   t.field("StartPoint", &EventCamera::StartPoint)

@@ -3,8 +3,8 @@
 // its object on). The step is per frame, not per second, so the orbit follows the frame rate and
 // stands still at a time scale of 0.
 
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 class EventCamera : public ls::Component {
  public:

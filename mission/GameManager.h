@@ -5,8 +5,8 @@
 // game scene's ad requests. It sits on the game scene's manager object (tagged "GameManager").
 
 #include "mission/AudioManager.h"
-#include "platform/Assets.h"
-#include "platform/Component.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Component.h"
 
 #include <initializer_list>
 

@@ -4,14 +4,14 @@
 #include "mission/GameManager.h"
 #include "mission/LevelManager.h"
 #include "mission/Switches.h"
-#include "platform/Button.h"
-#include "platform/Canvas.h"
-#include "platform/Dropdown.h"
-#include "platform/Engine.h"
-#include "platform/Joystick.h"
-#include "platform/Reflection.h"
-#include "platform/ScreenFader.h"
-#include "platform/TextWidget.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Joystick.h"
+#include "platform/core/Reflection.h"
+#include "platform/services/ScreenFader.h"
+#include "platform/ui/Text.h"
 
 void HUD_PopupManager::reflect(ls::TypeBuilder<HUD_PopupManager>& t) {
   t.field("controlss", &HUD_PopupManager::controlss)

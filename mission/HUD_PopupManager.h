@@ -5,7 +5,7 @@
 // message line and the screen fader. Other components mostly reach the widgets through its fields;
 // its operations switch groups of them on and off.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 #include <string>
 #include <vector>

@@ -3,8 +3,8 @@
 // and the control canvases over to the vehicle, reports the change to the level, and reverses all
 // of it on the way out. It sits beside the vehicle controller's car component.
 
-#include "platform/Component.h"
-#include "platform/Routine.h"
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
 
 #include <string>
 

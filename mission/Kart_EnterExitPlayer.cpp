@@ -3,14 +3,14 @@
 #include "mission/GameManager.h"
 #include "mission/HUD_PopupManager.h"
 #include "mission/Kart_EnterExitCar.h"
-#include "platform/Button.h"
-#include "platform/CarController.h"
-#include "platform/Canvas.h"
-#include "platform/Engine.h"
-#include "platform/Physics.h"
-#include "platform/ScreenFader.h"
-#include "platform/VehicleCamera.h"
-#include "platform/VehicleSettings.h"
+#include "platform/ui/Button.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/ui/Canvas.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Physics.h"
+#include "platform/services/ScreenFader.h"
+#include "platform/vehicle/VehicleCamera.h"
+#include "platform/vehicle/VehicleSettings.h"
 
 void Kart_EnterExitPlayer::reflect(ls::TypeBuilder<Kart_EnterExitPlayer>& t) {
   t.field("playerType", &Kart_EnterExitPlayer::playerType)

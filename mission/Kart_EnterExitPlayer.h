@@ -3,9 +3,9 @@
 // HUD's sit-in button while one is in front, and seats the player with a fade when it is pressed.
 // The level also uses it to start with the player already seated.
 
-#include "platform/Component.h"
-#include "platform/Reflection.h"
-#include "platform/Routine.h"
+#include "platform/core/Component.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/Routine.h"
 
 #include <cstdint>
 

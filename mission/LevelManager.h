@@ -6,10 +6,10 @@
 // and hands success (last objective done) or failure (countdown at zero) to the game flow.
 
 #include "mission/AudioManager.h"
-#include "platform/Assets.h"
-#include "platform/Component.h"
-#include "platform/Reflection.h"
-#include "platform/Routine.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Component.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/Routine.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 #include "mission/LevelStartCutscene.h"
 
-#include "platform/Animator.h"
-#include "platform/Engine.h"
-#include "platform/Reflection.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
 
 void LevelStartCutscene::reflect(ls::TypeBuilder<LevelStartCutscene>& t) {
   t.field("cutSceneType", &LevelStartCutscene::cutSceneType)

@@ -3,9 +3,9 @@
 // control. The level controller switches its object on, waits, and switches it off again (or the
 // player skips); this component moves the camera meanwhile, in one of six ways.
 
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Reflection.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Reflection.h"
 
 #include <cstdint>
 

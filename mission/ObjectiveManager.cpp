@@ -1,7 +1,7 @@
 #include "mission/ObjectiveManager.h"
 
-#include "platform/Engine.h"
-#include "platform/Reflection.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
 
 LS_RECORD(ObjectiveManager::Objectives,
           .field("ObjectiveName", &ObjectiveManager::Objectives::ObjectiveName)

@@ -3,7 +3,7 @@
 // The level controller reads it once at start for the HUD's list, then one objective's name and
 // time each time it moves on. Read-only at run time; it holds no progress.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 #include <optional>
 #include <string>

@@ -2,9 +2,9 @@
 // Switching the HUD's parts on and off, where a reference left empty in the scene is no error: a
 // level without a minimap, say, simply has nothing to switch.
 
-#include "platform/Canvas.h"
-#include "platform/Component.h"
-#include "platform/GameObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 
 namespace mission {
 

@@ -1,8 +1,8 @@
 #include "mission/cutSceneCameraEffect.h"
 
-#include "platform/CameraEffects.h"
-#include "platform/Engine.h"
-#include "platform/Reflection.h"
+#include "platform/services/CameraEffects.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
 
 void cutSceneCameraEffect::reflect(ls::TypeBuilder<cutSceneCameraEffect>& t) {
   t.field("mainCam", &cutSceneCameraEffect::mainCam);

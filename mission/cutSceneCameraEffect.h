@@ -3,7 +3,7 @@
 // the main camera back when it is switched off. The effect itself stays on; whoever ends the
 // sequence switches it off.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class cutSceneCameraEffect : public ls::Component {
  public:

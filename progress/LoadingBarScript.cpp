@@ -1,9 +1,9 @@
 #include "progress/LoadingBarScript.h"
 
-#include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/Reflection.h"
-#include "platform/Text.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Image.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/NumberText.h"
 
 void LoadingBarScript::reflect(ls::TypeBuilder<LoadingBarScript>& t) {
   t.field("loadingbar", &LoadingBarScript::loadingbar);

@@ -2,9 +2,9 @@
 // The loading screen: loads the game scene "1" in the background and fills a bar with the load's
 // progress, once a frame, until the game scene replaces the loading screen by itself.
 
-#include "platform/Component.h"
-#include "platform/Object.h"
-#include "platform/Routine.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
 
 #include <memory>
 

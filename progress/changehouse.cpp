@@ -1,7 +1,7 @@
 #include "progress/changehouse.h"
 
-#include "platform/Engine.h"
-#include "platform/Reflection.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
 #include "progress/levelmanager.h"
 
 #include <array>

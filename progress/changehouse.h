@@ -3,8 +3,8 @@
 // second, 9 to 12 in the third. Chosen once, when the component starts, by the selected level;
 // for any other level every house keeps the state the scene gave it.
 
-#include "platform/Component.h"
-#include "platform/Object.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
 
 #include <vector>
 

@@ -1,11 +1,11 @@
 #include "progress/levelmanager.h"
 
-#include "platform/Animator.h"
-#include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/Reflection.h"
-#include "platform/SettingsStore.h"
-#include "platform/Text.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Image.h"
+#include "platform/core/Reflection.h"
+#include "platform/services/SettingsStore.h"
+#include "platform/core/NumberText.h"
 
 void levelmanager::reflect(ls::TypeBuilder<levelmanager>& t) {
   t.field("level", &levelmanager::level)

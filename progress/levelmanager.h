@@ -7,9 +7,9 @@
 // level 1). A button is unlocked when its level is at most "openlevel": it shows its icon; a
 // locked one shows its lock sprite and hides its first child, and a press on it is refused.
 
-#include "platform/Assets.h"
-#include "platform/Component.h"
-#include "platform/Object.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
 
 #include <vector>
 

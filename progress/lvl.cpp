@@ -1,8 +1,8 @@
 #include "progress/lvl.h"
 
-#include "platform/Engine.h"
-#include "platform/Reflection.h"
-#include "platform/SettingsStore.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
+#include "platform/services/SettingsStore.h"
 #include "progress/levelmanager.h"
 
 void lvl::reflect(ls::TypeBuilder<lvl>& t) {

@@ -3,8 +3,8 @@
 // root, all inactive; when this component is created (before any component of the scene starts)
 // it switches on the root of the selected level, so only that level's components ever start.
 
-#include "platform/Component.h"
-#include "platform/Object.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
 
 #include <vector>
 

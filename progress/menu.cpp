@@ -1,10 +1,10 @@
 #include "progress/menu.h"
 
-#include "platform/AdService.h"
-#include "platform/Application.h"
-#include "platform/BuildSettings.h"
-#include "platform/Engine.h"
-#include "platform/Reflection.h"
+#include "platform/services/AdService.h"
+#include "platform/services/Application.h"
+#include "platform/core/BuildSettings.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
 
 void menu::reflect(ls::TypeBuilder<menu>& t) {
   t.field("exitpopup", &menu::exitpopup)

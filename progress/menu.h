@@ -2,9 +2,9 @@
 // The main menu: play (on to the level selection), rate the game, and exit with a confirmation
 // popup. Its operations are bound to the menu's buttons.
 
-#include "platform/Component.h"
-#include "platform/Object.h"
-#include "platform/Routine.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
 
 class menu : public ls::Component {
  public:

@@ -1,7 +1,7 @@
 #include "progress/pauseButtonHide.h"
 
-#include "platform/GameObject.h"
-#include "platform/Reflection.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 
 void pauseButtonHide::reflect(ls::TypeBuilder<pauseButtonHide>& t) {
   t.field("pauseButton", &pauseButtonHide::pauseButton)

@@ -2,8 +2,8 @@
 // Hides the in-game controls when its scene starts (a scene played without them): the pause
 // button, the joystick and the objective task bar. Nothing here shows them again.
 
-#include "platform/Component.h"
-#include "platform/Object.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
 
 class pauseButtonHide : public ls::Component {
  public:

@@ -1,9 +1,9 @@
 #include "progress/share.h"
 
-#include "platform/AndroidBridge.h"
-#include "platform/BuildSettings.h"
-#include "platform/Engine.h"
-#include "platform/Reflection.h"
+#include "platform/services/AndroidBridge.h"
+#include "platform/core/BuildSettings.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
 
 void share::reflect(ls::TypeBuilder<share>& t) { t.op("shareus", &share::shareus); }
 LS_REGISTER_COMPONENT(share);

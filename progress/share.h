@@ -2,7 +2,7 @@
 // The share button: hands a short text with the store page address to the Android share sheet as
 // a plain-text send intent (no chooser, no result awaited).
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class share : public ls::Component {
  public:

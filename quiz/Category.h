@@ -2,7 +2,7 @@
 // A named question list for a category chooser, with its icon and colour. The round controller
 // takes its questions when a Category sits on the controller's own object.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 #include "quiz/QuestionFile.h"
 #include "quiz/Types.h"
 

@@ -1,9 +1,9 @@
 #include "quiz/CategoryMath.h"
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/Text.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/NumberText.h"
 
 #include <fmt/format.h>
 

@@ -7,7 +7,7 @@
 // Making the list is an authoring step: the designer edits the settings (OnValidate) and switches
 // `createQuestions` on, and the list is stored with the scene.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 #include "quiz/Types.h"
 
 #include <cstdint>

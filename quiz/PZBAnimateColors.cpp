@@ -1,11 +1,11 @@
 #include "quiz/PZBAnimateColors.h"
 
-#include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/Random.h"
-#include "platform/SpriteRenderer.h"
-#include "platform/TextMesh.h"
-#include "platform/Time.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Image.h"
+#include "platform/core/Random.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextMesh.h"
+#include "platform/core/Time.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 // Cycles the colour of a text mesh, sprite or image on its object through a list, easing towards
 // the next colour every `changeTime` seconds.
 
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "quiz/PZBAnimateUI.h"
 
-#include "platform/Reflection.h"
-#include "platform/Time.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/Time.h"
 
 void PZBAnimateUI::reflect(ls::TypeBuilder<PZBAnimateUI>& t) {
   t.field("currentTime", &PZBAnimateUI::currentTime)

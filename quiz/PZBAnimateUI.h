@@ -2,8 +2,8 @@
 // Plays a panel's intro animation on the real-time clock, so that it plays while the game's time
 // scale is 0 (a paused game, a start menu over a stopped round).
 
-#include "platform/Animation.h"
-#include "platform/Component.h"
+#include "platform/anim/Animation.h"
+#include "platform/core/Component.h"
 
 class PZBAnimateUI : public ls::Component {
  public:

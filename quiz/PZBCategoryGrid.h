@@ -4,8 +4,8 @@
 // press hands the category to the round controller (by message, or as a dynamic question source
 // when the category carries one), starts the round and hides the grid.
 
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "quiz/Category.h"
 
 #include <string>

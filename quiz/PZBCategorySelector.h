@@ -4,8 +4,8 @@
 // message, starts the round, and moves on to the next category; after `categoriesToVictory`
 // categories the round ends on this chooser's victory screen and sound.
 
-#include "platform/Assets.h"
-#include "platform/Component.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Component.h"
 #include "quiz/Category.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
 #include "quiz/PZBDynamicGrid.h"
 
-#include "platform/Engine.h"
-#include "platform/GridLayoutGroup.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/GridLayoutGroup.h"
 
 namespace Puzzlebox {
 

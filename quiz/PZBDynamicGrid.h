@@ -2,8 +2,8 @@
 // A grid layout that follows the screen's shape: wide cells in rows of `horizontalGridSize` on a
 // landscape (or square) screen, narrow ones in `verticalGridSize` on a portrait screen.
 
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 namespace Puzzlebox {
 

@@ -1,9 +1,9 @@
 #include "quiz/PZBDynamicXML.h"
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Text.h"
-#include "platform/WebRequest.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/NumberText.h"
+#include "platform/services/WebRequest.h"
 #include "quiz/PZBGameController.h"
 
 #include <memory>

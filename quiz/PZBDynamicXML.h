@@ -5,8 +5,8 @@
 // the controller's list, from the next question on. The first successful fetch of the run is kept
 // for later rounds (also after a scene load); fetch errors show on `xmlLoadErrorCanvas`.
 
-#include "platform/Component.h"
-#include "platform/Reflection.h"
+#include "platform/core/Component.h"
+#include "platform/core/Reflection.h"
 #include "quiz/Types.h"
 
 #include <string>

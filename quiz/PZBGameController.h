@@ -9,13 +9,13 @@
 // sounds and pictures), PZBGameControllerFrame.cpp (the per-frame update, clock, score, lives and
 // players).
 
-#include "platform/Animation.h"
-#include "platform/Assets.h"
-#include "platform/Button.h"
-#include "platform/Component.h"
-#include "platform/EventSystem.h"
-#include "platform/Image.h"
-#include "platform/TextWidget.h"
+#include "platform/anim/Animation.h"
+#include "platform/core/Assets.h"
+#include "platform/ui/Button.h"
+#include "platform/core/Component.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "quiz/QuestionFile.h"
 #include "quiz/Types.h"
 

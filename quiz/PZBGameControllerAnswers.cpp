@@ -4,11 +4,11 @@
 #include "quiz/TextOf.h"
 
 #include "mission/GameManager.h"
-#include "platform/AudioSource.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/RectTransform.h"
-#include "platform/Text.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/core/NumberText.h"
 
 namespace Puzzlebox {
 

@@ -4,12 +4,12 @@
 // clock runs, shows and times out. Also the player set-up of the start menu.
 #include "quiz/PZBGameController.h"
 
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/RectTransform.h"
-#include "platform/Text.h"
-#include "platform/Time.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/core/NumberText.h"
+#include "platform/core/Time.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "quiz/PZBGlobalMusic.h"
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 
 namespace Puzzlebox {
 

@@ -2,7 +2,7 @@
 // One music object for the whole run: the first scene's music object survives scene loads, and
 // the copy that a later scene brings removes itself so the music plays on without a restart.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 #include "quiz/PZBLoadLevel.h"
 
-#include "platform/Application.h"
-#include "platform/AudioSource.h"
-#include "platform/Engine.h"
-#include "platform/Time.h"
+#include "platform/services/Application.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
 
 namespace Puzzlebox {
 

@@ -2,8 +2,8 @@
 // A button's way out of a quiz screen: after a sound and `loadDelay` seconds, open a web page, load
 // a scene or load the running scene again; or start the round.
 
-#include "platform/Assets.h"
-#include "platform/Component.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Component.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "quiz/PZBPause.h"
 
-#include "platform/Reflection.h"
-#include "platform/Time.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/Time.h"
 
 namespace Puzzlebox {
 

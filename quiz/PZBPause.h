@@ -2,7 +2,7 @@
 // Pause and resume the game's time scale from quiz screen buttons (a pause menu, a start menu
 // shown over a stopped game).
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace Puzzlebox {
 

@@ -2,8 +2,8 @@
 // Play one sound through the audio source of a tagged object, when the component starts or from a
 // binding.
 
-#include "platform/Assets.h"
-#include "platform/Component.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Component.h"
 
 #include <string>
 

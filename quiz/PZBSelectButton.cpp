@@ -1,7 +1,7 @@
 #include "quiz/PZBSelectButton.h"
 
-#include "platform/Engine.h"
-#include "platform/EventSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/EventSystem.h"
 
 namespace Puzzlebox {
 

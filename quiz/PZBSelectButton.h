@@ -2,7 +2,7 @@
 // Keyboard play on a menu: when the menu is shown its button takes the UI focus (and gives it back
 // to the one before on RevertSelection); with `forceSelect` the focus never stays empty.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace Puzzlebox {
 

@@ -1,6 +1,6 @@
 #include "quiz/PZBShareByMail.h"
 
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 
 namespace Puzzlebox {
 

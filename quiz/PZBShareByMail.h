@@ -1,7 +1,7 @@
 #pragma once
 // A note to the designer on a share button; it does nothing in the game.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 #include "quiz/PZBToggleSound.h"
 
-#include "platform/AudioSource.h"
-#include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/SettingsStore.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Image.h"
+#include "platform/services/SettingsStore.h"
 
 namespace Puzzlebox {
 

@@ -3,7 +3,7 @@
 // settings store under `playerPref`, sets it on the sound object's audio source, and shows the
 // button at full opacity when the sound is on, half when off.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "quiz/QuestionFile.h"
 
-#include "platform/Assets.h"
-#include "platform/Log.h"
-#include "platform/Text.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
+#include "platform/core/NumberText.h"
 
 #include <fmt/format.h>
 #include <pugixml.hpp>

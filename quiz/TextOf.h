@@ -2,8 +2,8 @@
 // Writing the text widgets of the quiz's panels, where a missing object or child leaves nothing
 // to write (a scene may leave out a display it does not want).
 
-#include "platform/GameObject.h"
-#include "platform/TextWidget.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Text.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "quiz/TwoArrays.h"
 
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 
 void TwoArrays::reflect(ls::TypeBuilder<TwoArrays>& t) {
   t.field("array1", &TwoArrays::array1).field("array2", &TwoArrays::array2).op("OnValidate", &TwoArrays::OnValidate);

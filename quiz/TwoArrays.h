@@ -1,7 +1,7 @@
 #pragma once
 // An authoring helper that keeps two text lists at the same length: array1 follows array2's length.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 #include <cstddef>
 #include <string>

@@ -2,11 +2,11 @@
 // The quiz's plain records: a question with its answers, a player of a round, and the lock of a
 // category. Question lists are stored with scenes and read from question files (quiz/QuestionFile.h).
 
-#include "platform/Assets.h"
-#include "platform/GameObject.h"
-#include "platform/Math.h"
-#include "platform/Object.h"
-#include "platform/Reflection.h"
+#include "platform/core/Assets.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/core/Reflection.h"
 
 #include <string>
 #include <vector>

@@ -7,9 +7,9 @@
 #include "app/Runner.h"
 #include "mission/GameManager.h"
 #include "mission/HUD_PopupManager.h"
-#include "platform/Canvas.h"
-#include "platform/Log.h"
-#include "platform/Reflection.h"
+#include "platform/ui/Canvas.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
 
 #include <gtest/gtest.h>
 

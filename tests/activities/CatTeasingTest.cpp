@@ -1,7 +1,7 @@
 // Teasing the cat: one tease per rest, five teases winning once while the cat leaves for its exit
 // and stays there, random targets inside the area, and the jump-and-turn reaction within 2.0.
 #include "activities/cat_teasing.h"
-#include "platform/Animator.h"
+#include "platform/anim/Animator.h"
 #include "tests/activities/ActivityTestSupport.h"
 
 #include <cmath>

@@ -4,11 +4,11 @@
 #include "activities/Lvl7scr.h"
 #include "activities/OnclickBoutton.h"
 #include "mission/AudioManager.h"
-#include "platform/Animator.h"
-#include "platform/Button.h"
-#include "platform/Image.h"
-#include "platform/TextWidget.h"
-#include "platform/VehicleSettings.h"
+#include "platform/anim/Animator.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/vehicle/VehicleSettings.h"
 #include "tests/activities/ActivityTestSupport.h"
 
 #include <memory>

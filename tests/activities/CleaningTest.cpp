@@ -4,10 +4,10 @@
 #include "activities/bedRoomDoorScript.h"
 #include "activities/levelthingsworking.h"
 #include "activities/progressexample.h"
-#include "platform/Animator.h"
-#include "platform/Image.h"
-#include "platform/Slider.h"
-#include "platform/TextWidget.h"
+#include "platform/anim/Animator.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 #include "tests/activities/ActivityTestSupport.h"
 
 namespace activities::test {

@@ -2,9 +2,9 @@
 // exercise presses, the win at exactly 100 reported once, the close-all action of pressed buttons,
 // and presses that play nothing.
 #include "activities/forcePT.h"
-#include "platform/Animator.h"
-#include "platform/Button.h"
-#include "platform/TextWidget.h"
+#include "platform/anim/Animator.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "tests/activities/ActivityTestSupport.h"
 
 namespace activities::test {

@@ -4,10 +4,10 @@
 // timed switch to the quiz and the environment swap.
 #include "activities/NM_Patrol.h"
 #include "mission/LevelStartCutscene.h"
-#include "platform/Animator.h"
-#include "platform/NavMeshAgent.h"
-#include "platform/Rigidbody.h"
-#include "platform/Slider.h"
+#include "platform/anim/Animator.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Slider.h"
 #include "tests/activities/ActivityTestSupport.h"
 
 #include <set>

@@ -2,8 +2,8 @@
 // facing a camera once or always, turning at a capped rate, spinning, texture swaps (and the
 // message for missing entries), placing the player, ending the drunk effect, the following
 // camera's height and approach, projectiles and the pointer lock.
-#include "platform/CameraEffects.h"
-#include "platform/Rigidbody.h"
+#include "platform/services/CameraEffects.h"
+#include "platform/physics/Rigidbody.h"
 #include "tests/activities/ActivityTestSupport.h"
 
 #include <cmath>

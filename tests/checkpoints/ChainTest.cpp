@@ -2,11 +2,11 @@
 // checkpoint as its checkpoint leaves, two hand-overs in one long frame, tasks the vehicle cannot
 // do, a kind the game does not know, the settings read from scene files, and the objective pop-up.
 #include "checkpoints/ControlObjectives.h"
-#include "platform/Button.h"
-#include "platform/Dropdown.h"
-#include "platform/Image.h"
-#include "platform/Input.h"
-#include "platform/ParticleSystem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/Image.h"
+#include "platform/core/Input.h"
+#include "platform/render/ParticleSystem.h"
 #include "tests/checkpoints/ChainTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -10,8 +10,8 @@
 #include "checkpoints/CheckPointSystem.h"
 #include "mission/GameManager.h"
 #include "mission/LevelManager.h"
-#include "platform/Canvas.h"
-#include "platform/Log.h"
+#include "platform/ui/Canvas.h"
+#include "platform/core/Log.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // switches its cut-scene or dialogue, stops the countdown, fades, reports its objective and hands
 // over: one table, each row a checkpoint kind fired by the walking player, timed from the physics
 // step that fired it.
-#include "platform/Animator.h"
+#include "platform/anim/Animator.h"
 #include "tests/checkpoints/ChainTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "mission/EventCamera.h"
 #include "mission/LevelStartCutscene.h"
 #include "mission/cutSceneCameraEffect.h"
-#include "platform/Animator.h"
-#include "platform/CameraEffects.h"
+#include "platform/anim/Animator.h"
+#include "platform/services/CameraEffects.h"
 
 #include <gtest/gtest.h>
 

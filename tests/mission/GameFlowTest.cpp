@@ -1,8 +1,8 @@
 // The game flow: each operation's ad request, the outcome sequences with their sounds and popups,
 // the rewarded-video skip (also across a scene change), retry, rate-us and the designer's keys.
 #include "tests/mission/MissionTestSupport.h"
-#include "platform/AdService.h"
-#include "platform/SettingsStore.h"
+#include "platform/services/AdService.h"
+#include "platform/services/SettingsStore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The HUD: the control hand-over in both player states, the message line's scheduled hides, the
 // objective list and the screen fader taken over from an earlier scene.
-#include "platform/Joystick.h"
-#include "platform/ScreenFader.h"
-#include "platform/TextWidget.h"
+#include "platform/ui/Joystick.h"
+#include "platform/services/ScreenFader.h"
+#include "platform/ui/Text.h"
 #include "tests/mission/MissionTestSupport.h"
 
 #include <gtest/gtest.h>

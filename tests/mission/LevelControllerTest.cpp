@@ -1,7 +1,7 @@
 // The level controller: the countdown's two text forms, the description reveal's timing, and the
 // opening starting once however the start cut-scene ends.
-#include "platform/ScreenFader.h"
-#include "platform/TextWidget.h"
+#include "platform/services/ScreenFader.h"
+#include "platform/ui/Text.h"
 #include "tests/mission/MissionTestSupport.h"
 
 #include <gtest/gtest.h>

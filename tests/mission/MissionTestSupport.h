@@ -9,11 +9,11 @@
 #include "mission/GameManager.h"
 #include "mission/HUD_PopupManager.h"
 #include "mission/LevelManager.h"
-#include "platform/Button.h"
-#include "platform/Canvas.h"
-#include "platform/Dropdown.h"
-#include "platform/Log.h"
-#include "platform/Reflection.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // keyboard's get-out path.
 #include "mission/Kart_EnterExitCar.h"
 #include "mission/Kart_EnterExitPlayer.h"
-#include "platform/CarController.h"
-#include "platform/Collider.h"
-#include "platform/Rigidbody.h"
-#include "platform/VehicleSettings.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/VehicleSettings.h"
 #include "tests/mission/MissionTestSupport.h"
 
 #include <gtest/gtest.h>

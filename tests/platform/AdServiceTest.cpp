@@ -1,7 +1,7 @@
 // The ad service: fixed lines for each request, no rewarded video unless a test makes one ready,
 // and the watched event reaching only subscribers that are still alive.
 #include "app/Runner.h"
-#include "platform/AdService.h"
+#include "platform/services/AdService.h"
 #include "tests/platform/ServiceTestSupport.h"
 
 #include <gtest/gtest.h>

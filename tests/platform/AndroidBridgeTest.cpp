@@ -1,7 +1,7 @@
 // The Android bridge on the desktop: the share intent, built as the share button builds it, is
 // written in full on one line.
 #include "app/Runner.h"
-#include "platform/AndroidBridge.h"
+#include "platform/services/AndroidBridge.h"
 #include "tests/platform/ServiceTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Legacy animation: clip time in the frame update, stopping at the end, queues, backwards speed,
 // looping, sampling, and clips read from the scene.
-#include "platform/Animation.h"
+#include "platform/anim/Animation.h"
 #include "tests/platform/WidgetContent.h"
 
 #include <gtest/gtest.h>

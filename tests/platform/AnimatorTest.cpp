@@ -1,6 +1,6 @@
 // Animation controllers: parameters, playing and cross-fading states on layers, transitions that
 // use up their triggers, and the refusal of a controller whose names do not fit together.
-#include "platform/Animator.h"
+#include "platform/anim/Animator.h"
 #include "tests/platform/WidgetContent.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // address to the desktop's handler as one argument, never through a shell; quitting raises the
 // front ends' flag.
 #include "app/Runner.h"
-#include "platform/Application.h"
+#include "platform/services/Application.h"
 #include "tests/platform/ServiceTestSupport.h"
 #include "tests/platform/SettingsStoreTempDir.h"
 

@@ -1,7 +1,7 @@
 // Audio sources and particle effects: the one log line of every sound played, how long a source
 // counts as playing, and an effect's duration.
-#include "platform/AudioSource.h"
-#include "platform/ParticleSystem.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/render/ParticleSystem.h"
 #include "tests/platform/WidgetContent.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Build settings: read from content/build-settings.json; every way the file can be wrong gets a
 // message naming the file and what was wrong, and the defaults hold.
 #include "app/Runner.h"
-#include "platform/BuildSettings.h"
+#include "platform/core/BuildSettings.h"
 #include "tests/platform/SettingsStoreTempDir.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // scene whose camera showed it.
 #include "app/Runner.h"
 #include "tests/platform/ServiceTestSupport.h"
-#include "platform/CameraEffects.h"
+#include "platform/services/CameraEffects.h"
 
 #include <gtest/gtest.h>
 

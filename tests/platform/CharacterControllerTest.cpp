@@ -1,12 +1,12 @@
 // The walking character controller: controls, walking and turning, walls, and its Animator.
 #include "app/Runner.h"
-#include "platform/Animator.h"
-#include "platform/Canvas.h"
-#include "platform/Collider.h"
-#include "platform/Joystick.h"
-#include "platform/Physics.h"
-#include "platform/Rigidbody.h"
-#include "platform/ThirdPersonController.h"
+#include "platform/anim/Animator.h"
+#include "platform/ui/Canvas.h"
+#include "platform/physics/Collider.h"
+#include "platform/ui/Joystick.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/character/ThirdPersonController.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The engine contract: each rule of the frame, the routines, the scheduled calls and the
 // subscriptions has a test here that fails when the rule breaks.
 #include "app/Runner.h"
-#include "platform/Button.h"
-#include "platform/Event.h"
+#include "platform/ui/Button.h"
+#include "platform/core/Event.h"
 #include "tests/platform/Spy.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The on-screen joystick: drags move the stick within its circle, a frozen stick reads zero and
 // ignores drags, and a stick a person could not touch does not follow.
 #include "app/Runner.h"
-#include "platform/Canvas.h"
-#include "platform/Joystick.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Joystick.h"
 
 #include <gtest/gtest.h>
 

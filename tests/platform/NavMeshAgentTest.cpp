@@ -2,7 +2,7 @@
 // walks straight to it on the ground plane at its speed and stops there.
 #include "app/Runner.h"
 #include "tests/platform/ServiceTestSupport.h"
-#include "platform/NavMeshAgent.h"
+#include "platform/nav/NavMeshAgent.h"
 
 #include <gtest/gtest.h>
 

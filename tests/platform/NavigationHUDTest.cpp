@@ -1,6 +1,6 @@
 // The minimap follows the player transform and turns with the player camera it is handed.
 #include "app/Runner.h"
-#include "platform/NavigationHUD.h"
+#include "platform/services/NavigationHUD.h"
 
 #include <gtest/gtest.h>
 

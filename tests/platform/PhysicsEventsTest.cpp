@@ -1,10 +1,10 @@
 // Trigger and collision events of the physics world: who hears what, when pairs begin and end,
 // and that the order is fixed and the same whichever broad phase finds the pairs.
 #include "app/Runner.h"
-#include "platform/Collider.h"
-#include "platform/Physics.h"
-#include "platform/Rigidbody.h"
-#include "platform/Text.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/core/NumberText.h"
 #include "tests/platform/Spy.h"
 
 #include <gtest/gtest.h>

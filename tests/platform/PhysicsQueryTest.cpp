@@ -1,8 +1,8 @@
 // Ray casts and the contact geometry between collider shapes.
 #include "app/Runner.h"
-#include "platform/Collider.h"
-#include "platform/Physics.h"
-#include "platform/Rigidbody.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 
 #include <gtest/gtest.h>
 

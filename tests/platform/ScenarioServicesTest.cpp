@@ -1,8 +1,8 @@
 // The scenario commands of the services: `ads` drives the ad service as the tests' ad network,
 // `joystick` and `agent` drag and check; a wrong command stops the script with what was wrong.
 #include "app/Scenario.h"
-#include "platform/AdService.h"
-#include "platform/Reflection.h"
+#include "platform/services/AdService.h"
+#include "platform/core/Reflection.h"
 #include "tests/platform/SettingsStoreTempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Scene files: what a good file builds, and the clear message of each kind of bad file.
 #include "app/Runner.h"
-#include "platform/Button.h"
-#include "platform/Canvas.h"
-#include "platform/TextWidget.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
 #include "tests/platform/Spy.h"
 
 #include <gtest/gtest.h>

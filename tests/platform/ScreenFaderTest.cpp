@@ -1,7 +1,7 @@
 // The screen fader: fades play one after another in the order asked, each over its own time of
 // game time whatever the frame rate, and a scene has one fader, found or made from its template.
 #include "app/Runner.h"
-#include "platform/ScreenFader.h"
+#include "platform/services/ScreenFader.h"
 #include "tests/platform/ServiceTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // "ads: "), in order, and runner options for a given frame time.
 
 #include "app/Runner.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 // The settings store as the player's machine sees it: through the real `lifesim` binary, and with
 // the process killed in the middle of its writes.
 
-#include "platform/SettingsStore.h"
+#include "platform/services/SettingsStore.h"
 
 #include "tests/platform/SettingsStoreTempDir.h"
 

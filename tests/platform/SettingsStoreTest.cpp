@@ -1,4 +1,4 @@
-#include "platform/SettingsStore.h"
+#include "platform/services/SettingsStore.h"
 
 #include "tests/platform/SettingsStoreTempDir.h"
 

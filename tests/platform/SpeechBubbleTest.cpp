@@ -2,7 +2,7 @@
 // dialogue's SpeechBubble says its line when shown.
 #include "app/Runner.h"
 #include "tests/platform/ServiceTestSupport.h"
-#include "platform/SpeechBubble.h"
+#include "platform/services/SpeechBubble.h"
 
 #include <gtest/gtest.h>
 

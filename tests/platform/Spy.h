@@ -1,8 +1,8 @@
 #pragma once
 // Spy components for engine tests: they record which hooks ran, in order, into one shared journal.
 
-#include "platform/Engine.h"
-#include "platform/Reflection.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
 
 #include <string>
 #include <vector>

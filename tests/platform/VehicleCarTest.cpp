@@ -1,14 +1,14 @@
 // The drivable car, its camera, its dashboard and the shared vehicle settings.
 #include "app/Runner.h"
-#include "platform/CarController.h"
-#include "platform/Collider.h"
-#include "platform/Dashboard.h"
-#include "platform/Physics.h"
-#include "platform/Rigidbody.h"
-#include "platform/Text.h"
-#include "platform/TextWidget.h"
-#include "platform/VehicleCamera.h"
-#include "platform/VehicleSettings.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/physics/Collider.h"
+#include "platform/vehicle/Dashboard.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/core/NumberText.h"
+#include "platform/ui/Text.h"
+#include "platform/vehicle/VehicleCamera.h"
+#include "platform/vehicle/VehicleSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/WebRequest.h"
+#include "platform/services/WebRequest.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The level root switch with and without its own key, and with a level it has no root for; a
 // house switch missing a house.
 #include "app/Runner.h"
-#include "platform/SettingsStore.h"
+#include "platform/services/SettingsStore.h"
 
 #include <gtest/gtest.h>
 

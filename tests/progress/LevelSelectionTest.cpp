@@ -1,9 +1,9 @@
 // The level-selection set-up with sprite lists that do not cover every button, the highlight past
 // the last button, and the selection kept across runs of the game.
 #include "app/Runner.h"
-#include "platform/Animator.h"
-#include "platform/Image.h"
-#include "platform/SettingsStore.h"
+#include "platform/anim/Animator.h"
+#include "platform/ui/Image.h"
+#include "platform/services/SettingsStore.h"
 #include "progress/levelmanager.h"
 #include "tests/platform/SettingsStoreTempDir.h"
 

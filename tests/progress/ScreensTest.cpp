@@ -1,7 +1,7 @@
 // The screens around the game: the loading bar filling while the game scene loads, the store page
 // address taken from the build's settings, and the controls hidden when a scene starts.
 #include "app/Runner.h"
-#include "platform/Image.h"
+#include "platform/ui/Image.h"
 #include "tests/platform/SettingsStoreTempDir.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // bonus, time), the refusals, and the component's authoring hooks. Every run is seeded.
 #include "quiz/CategoryMath.h"
 
-#include "platform/Engine.h"
-#include "platform/Random.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Random.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "quiz/Category.h"
 #include "quiz/TwoArrays.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 #include <gtest/gtest.h>
 

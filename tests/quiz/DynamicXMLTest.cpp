@@ -1,7 +1,7 @@
 // The dynamic question source against a real HTTP server on 127.0.0.1 and a local file: the round
 // takes the fetched list, keeps it for later rounds of the run, and shows fetch errors on its panel.
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "quiz/PZBDynamicXML.h"
 #include "tests/platform/TestHttpServer.h"
 #include "tests/quiz/QuizTestSupport.h"

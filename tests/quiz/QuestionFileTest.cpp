@@ -2,7 +2,7 @@
 // the writer's exact form with escaping.
 #include "quiz/QuestionFile.h"
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // ship.
 #include "quiz/QuestionFile.h"
 
-#include "platform/Assets.h"
-#include "platform/Log.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
 
 #include <gtest/gtest.h>
 

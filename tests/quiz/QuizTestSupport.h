@@ -4,8 +4,8 @@
 // player panels. Tests change the controller's fields between loading and the first frame.
 
 #include "app/Runner.h"
-#include "platform/Log.h"
-#include "platform/TextWidget.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Text.h"
 #include "quiz/PZBGameController.h"
 
 #include <gtest/gtest.h>

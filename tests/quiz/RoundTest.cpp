@@ -1,10 +1,10 @@
 // The quiz round over the fixture screen: ordering by bonus groups, bonus and lives, turns, marks,
 // the question limit, the clock, the climbing score and the end reported once.
-#include "platform/Engine.h"
-#include "platform/EventSystem.h"
-#include "platform/Image.h"
-#include "platform/RectTransform.h"
-#include "platform/SettingsStore.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/services/SettingsStore.h"
 #include "tests/quiz/QuizTestSupport.h"
 
 #include <filesystem>

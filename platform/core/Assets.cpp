@@ -1,0 +1,109 @@
+#include "platform/core/Assets.h"
+
+#include "platform/core/Log.h"
+
+#include <cstdint>
+#include <fstream>
+
+namespace ls {
+namespace {
+
+uint32_t le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+uint32_t be32(const unsigned char* p) { return (uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
+
+// Length of a PCM WAV file in seconds, 0 when it cannot be read.
+float wavLength(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char hdr[12];
+  if (!in.read(reinterpret_cast<char*>(hdr), 12) || std::string(reinterpret_cast<char*>(hdr), 4) != "RIFF") return 0;
+  uint32_t byteRate = 0;
+  for (;;) {
+    unsigned char ch[8];
+    if (!in.read(reinterpret_cast<char*>(ch), 8)) return 0;
+    std::string id(reinterpret_cast<char*>(ch), 4);
+    uint32_t size = le32(ch + 4);
+    if (id == "fmt ") {
+      unsigned char fmtb[16];
+      if (size < 16 || !in.read(reinterpret_cast<char*>(fmtb), 16)) return 0;
+      byteRate = le32(fmtb + 8);
+      in.seekg(size - 16 + (size & 1), std::ios::cur);
+    } else if (id == "data") {
+      return byteRate ? static_cast<float>(size) / static_cast<float>(byteRate) : 0;
+    } else {
+      in.seekg(size + (size & 1), std::ios::cur);
+    }
+  }
+}
+
+void pngSize(const std::filesystem::path& file, int& w, int& h) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char hdr[24];
+  if (in.read(reinterpret_cast<char*>(hdr), 24) && hdr[1] == 'P' && hdr[2] == 'N' && hdr[3] == 'G') {
+    w = static_cast<int>(be32(hdr + 16));
+    h = static_cast<int>(be32(hdr + 20));
+  }
+}
+
+std::string stem(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+Resources::Resources(std::filesystem::path resourcesDir, Log& log) : dir_(std::move(resourcesDir)), log_(log) {}
+
+std::filesystem::path Resources::findFile(const std::string& path, std::initializer_list<const char*> exts) const {
+  if (path.empty() || path.find("..") != std::string::npos) return {};
+  std::error_code ec;
+  for (const char* ext : exts) {
+    auto f = dir_ / (path + ext);
+    if (std::filesystem::is_regular_file(f, ec)) return f;
+  }
+  return {};
+}
+
+SpriteRef Resources::sprite(const std::string& path) {
+  if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
+  auto file = findFile(path, {".png", ".jpg"});
+  if (file.empty()) return nullptr;
+  auto s = std::make_shared<Sprite>();
+  s->name = stem(path);
+  s->path = path;
+  pngSize(file, s->width, s->height);
+  sprites_[path] = s;
+  return s;
+}
+
+TextureRef Resources::texture(const std::string& path) {
+  if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+  auto file = findFile(path, {".png", ".jpg"});
+  if (file.empty()) return nullptr;
+  auto t = std::make_shared<Texture>(Texture{stem(path), path});
+  textures_[path] = t;
+  return t;
+}
+
+AudioClipRef Resources::clip(const std::string& path) {
+  if (auto it = clips_.find(path); it != clips_.end()) return it->second;
+  auto file = findFile(path, {".wav"});
+  if (file.empty()) return nullptr;
+  auto c = std::make_shared<AudioClip>();
+  c->name = stem(path);
+  c->path = path;
+  c->length = wavLength(file);
+  if (c->length <= 0) log_.warningf("resources: [{}] not a PCM WAV file; its length reads as 0", file.string());
+  clips_[path] = c;
+  return c;
+}
+
+MaterialRef Resources::material(const std::string& name) {
+  auto& m = materials_[name];
+  if (!m) {
+    m = std::make_shared<Material>();
+    m->name = name;
+  }
+  return m;
+}
+
+}  // namespace ls

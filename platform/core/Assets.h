@@ -1,0 +1,72 @@
+#pragma once
+// Assets that scenes and game code refer to: pictures (sprites and textures), sound clips and
+// materials. They are loaded by path under the content's resources folder ("Images/cat" is
+// resources/Images/cat.png) and shared: two references to one path are the same asset. Headless,
+// nothing is drawn or heard; names and lengths are what the game and its checks read.
+
+#include "platform/core/Math.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace ls {
+
+class Log;
+
+struct Sprite {
+  std::string name;  // file name without extension: "cat"
+  std::string path;  // resource path: "Images/cat"
+  int width = 0, height = 0;
+};
+
+struct Texture {
+  std::string name;
+  std::string path;
+};
+
+struct AudioClip {
+  std::string name;
+  std::string path;
+  float length = 0;  // seconds
+};
+
+// Materials are shared and mutable: setting one's main texture shows on everything that uses it.
+struct Material {
+  std::string name;
+  std::shared_ptr<const Texture> mainTexture;
+  Color color;
+};
+
+using SpriteRef = std::shared_ptr<const Sprite>;
+using TextureRef = std::shared_ptr<const Texture>;
+using AudioClipRef = std::shared_ptr<const AudioClip>;
+using MaterialRef = std::shared_ptr<Material>;
+
+class Resources {
+ public:
+  Resources(std::filesystem::path resourcesDir, Log& log);
+
+  // Each returns the asset at a resource path ("Images/cat", "Sounds/click"), or empty when no
+  // file matches; a missing name is not an error.
+  [[nodiscard]] SpriteRef sprite(const std::string& path);
+  [[nodiscard]] TextureRef texture(const std::string& path);
+  [[nodiscard]] AudioClipRef clip(const std::string& path);
+  // Get the material of that name, made on first use (materials need no file).
+  [[nodiscard]] MaterialRef material(const std::string& name);
+
+  [[nodiscard]] const std::filesystem::path& dir() const { return dir_; }
+
+ private:
+  std::filesystem::path findFile(const std::string& path, std::initializer_list<const char*> exts) const;
+
+  std::filesystem::path dir_;
+  Log& log_;
+  std::map<std::string, SpriteRef> sprites_;
+  std::map<std::string, TextureRef> textures_;
+  std::map<std::string, AudioClipRef> clips_;
+  std::map<std::string, MaterialRef> materials_;
+};
+
+}  // namespace ls

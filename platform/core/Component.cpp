@@ -1,0 +1,103 @@
+#include "platform/core/Component.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
+
+#include <mutex>
+#include <new>
+#include <vector>
+
+namespace ls {
+namespace {
+
+// Size classes of 16 bytes up to 1 KiB; larger components use the global heap.
+constexpr std::size_t kGrain = 16;
+constexpr std::size_t kMaxPooled = 1024;
+constexpr std::size_t kSlotsPerSlab = 256;
+
+struct Pool {
+  std::mutex mutex;
+  std::vector<void*> freeSlots[kMaxPooled / kGrain + 1];
+  std::vector<std::unique_ptr<std::byte[]>> slabs;
+};
+
+Pool& pool() {
+  static Pool* p = new Pool;  // never freed: components may outlive static destruction order
+  return *p;
+}
+
+std::size_t sizeClass(std::size_t size) { return (size + kGrain - 1) / kGrain; }
+
+}  // namespace
+
+void* Component::operator new(std::size_t size) {
+  if (size > kMaxPooled) return ::operator new(size);
+  Pool& p = pool();
+  std::lock_guard lock(p.mutex);
+  auto& list = p.freeSlots[sizeClass(size)];
+  if (list.empty()) {
+    std::size_t slot = sizeClass(size) * kGrain;
+    p.slabs.push_back(std::make_unique<std::byte[]>(slot * kSlotsPerSlab));
+    std::byte* base = p.slabs.back().get();
+    // Hand out the slab front to back, so consecutive components sit side by side.
+    for (std::size_t i = kSlotsPerSlab; i-- > 0;) list.push_back(base + i * slot);
+  }
+  void* out = list.back();
+  list.pop_back();
+  return out;
+}
+
+void Component::operator delete(void* ptr, std::size_t size) noexcept {
+  if (!ptr) return;
+  if (size > kMaxPooled) {
+    ::operator delete(ptr);
+    return;
+  }
+  Pool& p = pool();
+  std::lock_guard lock(p.mutex);
+  p.freeSlots[sizeClass(size)].push_back(ptr);
+}
+
+Component::~Component() = default;
+
+Engine& Component::engine() const { return object_->engine(); }
+Log& Component::log() const { return engine().log(); }
+Time& Component::time() const { return engine().time(); }
+Input& Component::input() const { return engine().input(); }
+Random& Component::random() const { return engine().random(); }
+
+void Component::setEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  engine().markHierarchyDirty();
+  if (!object_->activeInHierarchy()) return;
+  if (enabled) {
+    engine().wakeComponent(*this);
+  } else if (enabledHookDone_) {
+    enabledHookDone_ = false;
+    onDisable();
+  }
+}
+
+bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
+
+RoutineHandle Component::startRoutine(Routine routine, std::string_view name) {
+  return engine().startRoutine(*this, std::move(routine), name);
+}
+void Component::stopRoutine(RoutineHandle handle) { engine().stopRoutine(handle); }
+void Component::stopAllRoutines() { engine().stopRoutines(*this); }
+bool Component::isRunning(RoutineHandle handle) const { return engine().isRunning(handle); }
+
+void Component::schedule(std::string_view operation, float delay) { engine().schedule(*this, operation, delay, 0); }
+void Component::scheduleRepeating(std::string_view operation, float delay, float rate) {
+  engine().schedule(*this, operation, delay, rate);
+}
+void Component::cancelScheduled(std::string_view operation) { engine().cancelScheduled(*this, operation); }
+bool Component::isScheduled(std::string_view operation) const { return engine().isScheduled(*this, operation); }
+
+void Component::sendMessage(std::string_view name, Value arg, bool requireReceiver) {
+  object_->sendMessage(name, std::move(arg), requireReceiver);
+}
+
+}  // namespace ls

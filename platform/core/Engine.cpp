@@ -1,0 +1,460 @@
+#include "platform/core/Engine.h"
+
+#include "platform/core/EngineRecords.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/SceneReader.h"
+#include "platform/services/SettingsStore.h"
+
+#include <algorithm>
+#include <fstream>
+#include <unordered_map>
+
+namespace ls {
+namespace {
+Engine* g_current = nullptr;
+constexpr float kMaxFrameTime = 1.0f / 3.0f;  // a long stall does not run unbounded physics steps
+}  // namespace
+
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)), random_(config_.seed), resources_(config_.contentDir / "resources", log_) {
+  g_current = this;
+}
+
+Engine::~Engine() {
+  inFrame_ = false;
+  // Everything leaves as at a scene change, kept objects too.
+  for (auto& r : roots_) r->keepOnLoad_ = false;
+  unloadScene();
+  for (auto& e : routines_)
+    if (e->h) e->h.destroy();
+  routines_.clear();
+  services_.clear();
+  if (g_current == this) g_current = nullptr;
+}
+
+Engine* Engine::current() { return g_current; }
+
+SettingsStore& Engine::settings() {
+  if (!settings_) settings_ = std::make_unique<SettingsStore>(config_.dataDir, log_);
+  return *settings_;
+}
+
+// ---- objects ------------------------------------------------------------------------------
+
+std::unique_ptr<GameObject> Engine::makeDetachedObject(std::string name) {
+  return std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+}
+
+GameObject* Engine::createObject(std::string name, GameObject* parent) {
+  auto obj = makeDetachedObject(std::move(name));
+  GameObject* raw = obj.get();
+  if (parent) {
+    raw->parent_ = parent;
+    parent->children_.push_back(std::move(obj));
+    markHierarchyDirty();
+    raw->propagateActive();
+  } else {
+    attachRoot(std::move(obj));
+  }
+  return raw;
+}
+
+void Engine::attachRoot(std::unique_ptr<GameObject> o, std::size_t index) {
+  GameObject* raw = o.get();
+  raw->parent_ = nullptr;
+  raw->inWorld_ = true;
+  if (index >= roots_.size())
+    roots_.push_back(std::move(o));
+  else
+    roots_.insert(roots_.begin() + static_cast<std::ptrdiff_t>(index), std::move(o));
+  markHierarchyDirty();
+  raw->propagateActive();
+}
+
+std::unique_ptr<GameObject> Engine::detachObject(GameObject* o) {
+  auto& v = o->parent_ ? o->parent_->children_ : roots_;
+  auto it = std::find_if(v.begin(), v.end(), [o](auto& p) { return p.get() == o; });
+  if (it == v.end()) return nullptr;
+  auto self = std::move(*it);
+  v.erase(it);
+  self->inWorld_ = false;
+  markHierarchyDirty();
+  return self;
+}
+
+GameObject* Engine::copyTree(const GameObject& original, GameObject* parent, ObjectMap& map,
+                             std::vector<std::pair<Component*, const Component*>>& comps) {
+  auto obj = makeDetachedObject(original.name_);
+  GameObject* raw = obj.get();
+  raw->tag_ = original.tag_;
+  raw->active_ = original.active_;
+  raw->localPosition_ = original.localPosition_;
+  raw->localRotation_ = original.localRotation_;
+  raw->localScale_ = original.localScale_;
+  map.add(&original, raw);
+  for (auto& c : original.components_) {
+    const TypeInfo& type = c->type();
+    if (!type.create) {
+      log_.warningf("object: [{}] component {} cannot be copied (it has no registered type)", original.path(),
+                    type.name);
+      continue;
+    }
+    auto copy = type.create();
+    Component* craw = copy.get();
+    craw->object_ = raw;
+    craw->type_ = &type;
+    craw->enabled_ = c->enabled_;
+    raw->components_.push_back(std::move(copy));
+    map.add(c.get(), craw);
+    comps.emplace_back(craw, c.get());
+  }
+  if (parent) {
+    raw->parent_ = parent;
+    parent->children_.push_back(std::move(obj));
+  } else {
+    // held by the caller through the returned root; see instantiate()
+    obj.release();
+  }
+  for (auto& ch : original.children_) copyTree(*ch, raw, map, comps);
+  return raw;
+}
+
+GameObject* Engine::instantiate(const GameObject& original, GameObject* parent) {
+  ObjectMap map;
+  std::vector<std::pair<Component*, const Component*>> comps;
+  GameObject* root = copyTree(original, nullptr, map, comps);
+  std::unique_ptr<GameObject> owned(root);
+  // Fields are copied once the whole tree exists, so references into it map onto the copy.
+  for (auto& [copy, orig] : comps)
+    for (auto& f : orig->type().fields)
+      f.type->copy(f.address(copy), f.address(const_cast<Component*>(orig)), map);
+  if (parent) {
+    owned->parent_ = parent;
+    parent->children_.push_back(std::move(owned));
+    markHierarchyDirty();
+    root->propagateActive();
+  } else {
+    attachRoot(std::move(owned));
+  }
+  return root;
+}
+
+GameObject* Engine::instantiate(const GameObject& original, Vec3 position, Quat rotation, GameObject* parent) {
+  GameObject* g = instantiate(original, parent);
+  g->setPositionAndRotation(position, rotation);
+  return g;
+}
+
+void Engine::destroy(GameObject* object, float delay) {
+  if (!object || object->destroyPending_) return;
+  if (delay > 0) {
+    delayedDestroys_.push_back({Ref<GameObject>(object), time_.time() + delay});
+    return;
+  }
+  std::vector<GameObject*> all;
+  collectDestroyed(object, all);
+  for (GameObject* o : all) {
+    o->destroyPending_ = true;
+    for (auto& c : o->components_) c->destroyPending_ = true;
+  }
+  pendingObjectRemovals_.emplace_back(object);
+}
+
+void Engine::collectDestroyed(GameObject* o, std::vector<GameObject*>& out) {
+  out.push_back(o);
+  for (auto& c : o->children_) collectDestroyed(c.get(), out);
+}
+
+void Engine::destroy(Component* component) {
+  if (!component || component->destroyPending_) return;
+  component->destroyPending_ = true;
+  pendingComponentRemovals_.emplace_back(component);
+}
+
+// ---- look-ups ------------------------------------------------------------------------------
+
+namespace {
+template <class Fn>
+bool walkActive(GameObject* o, Fn& fn) {
+  if (!o->activeInHierarchy()) return false;
+  if (fn(o)) return true;
+  for (std::size_t i = 0; i < o->childCount(); ++i)
+    if (walkActive(o->child(i), fn)) return true;
+  return false;
+}
+}  // namespace
+
+GameObject* Engine::findWithTag(std::string_view tag) const {
+  GameObject* found = nullptr;
+  auto fn = [&](GameObject* o) {
+    if (o->compareTag(tag) && !o->destroyPending()) found = o;
+    return found != nullptr;
+  };
+  for (auto& r : roots_)
+    if (walkActive(r.get(), fn)) break;
+  return found;
+}
+
+std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  auto fn = [&](GameObject* o) {
+    if (o->compareTag(tag) && !o->destroyPending()) out.push_back(o);
+    return false;
+  };
+  for (auto& r : roots_) walkActive(r.get(), fn);
+  return out;
+}
+
+GameObject* Engine::find(std::string_view nameOrPath) const {
+  if (nameOrPath.find('/') != std::string_view::npos) {
+    GameObject* g = findPath(nameOrPath);
+    return g && g->activeInHierarchy() ? g : nullptr;
+  }
+  GameObject* found = nullptr;
+  auto fn = [&](GameObject* o) {
+    if (o->name() == nameOrPath) found = o;
+    return found != nullptr;
+  };
+  for (auto& r : roots_)
+    if (walkActive(r.get(), fn)) break;
+  return found;
+}
+
+GameObject* Engine::findPath(std::string_view path) const {
+  if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  auto slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  for (auto& r : roots_) {
+    if (r->name() != first) continue;
+    if (slash == std::string_view::npos) return r.get();
+    if (GameObject* g = r->find(path.substr(slash + 1))) return g;
+  }
+  return nullptr;
+}
+
+std::vector<GameObject*> Engine::roots() const {
+  std::vector<GameObject*> out;
+  for (auto& r : roots_) out.push_back(r.get());
+  return out;
+}
+
+// ---- components' lifecycle -----------------------------------------------------------------
+
+void Engine::wakeComponent(Component& c) {
+  Ref<Component> keep(&c);
+  if (!c.woken_) {
+    c.woken_ = true;
+    c.onWake();
+    if (!keep) return;
+  }
+  if (c.enabled_ && c.object_->activeInHierarchy_ && !c.enabledHookDone_) {
+    c.enabledHookDone_ = true;
+    c.onEnable();
+    if (!keep) return;
+  }
+  if (!c.started_ && !c.startQueued_ && c.enabled_ && c.object_->activeInHierarchy_) {
+    c.startQueued_ = true;
+    startQueue_.emplace_back(&c);
+  }
+}
+
+void Engine::runPendingStarts() {
+  // Starts may enable more components; those start in this pass too.
+  for (std::size_t i = 0; i < startQueue_.size(); ++i) {
+    Component* c = startQueue_[i].get();
+    if (!c) continue;
+    c->startQueued_ = false;
+    if (c->started_ || !c->isActiveAndEnabled()) continue;  // started when it is enabled again
+    c->started_ = true;
+    c->onStart();
+  }
+  startQueue_.clear();
+}
+
+void Engine::onObjectDeactivated(GameObject& o) {
+  for (auto& c : o.components_) stopRoutines(*c);
+}
+
+void Engine::rebuildLists() {
+  updateList_.clear();
+  physicsList_.clear();
+  auto walk = [&](auto& self, GameObject* o) -> void {
+    if (!o->activeInHierarchy_) return;
+    for (auto& c : o->components_) {
+      if (!c->enabled_) continue;
+      uint32_t hooks = c->type_->hooks;
+      if (hooks & kHookUpdate) updateList_.push_back(c.get());
+      if (hooks & kHookPhysicsStep) physicsList_.push_back(c.get());
+    }
+    for (auto& ch : o->children_) self(self, ch.get());
+  };
+  for (auto& r : roots_) walk(walk, r.get());
+  listsDirty_ = false;
+}
+
+// ---- frame ---------------------------------------------------------------------------------
+
+void Engine::frame() { frame(config_.frameTime); }
+
+void Engine::frame(float dt) {
+  if (inFrame_) {
+    log_.error("engine: frame() called from inside a frame");
+    return;
+  }
+  g_current = this;
+  inFrame_ = true;
+  runFrame(dt);
+  inFrame_ = false;
+}
+
+void Engine::runFrame(float dt) {
+  float unscaled = std::min(dt, kMaxFrameTime);
+  time_.frameCount_++;
+  time_.unscaledDeltaTime_ = unscaled;
+  time_.deltaTime_ = unscaled * time_.timeScale_;
+  time_.unscaledTime_ += unscaled;
+  time_.time_ += static_cast<double>(time_.deltaTime_);
+
+  // 1. input
+  phase_ = RoutineWait::Kind::None;
+  input_.beginFrame();
+  auto queued = std::move(inputQueue_);
+  inputQueue_.clear();
+  for (auto& fn : queued) fn();
+
+  // 2-4. starts, physics steps, starts
+  runPendingStarts();
+  physicsSteps();
+  runPendingStarts();
+
+  // 5. updates in hierarchy order
+  if (listsDirty_) rebuildLists();
+  // Until something changes during the pass, every listed component is started, enabled and
+  // active: the checks are needed only after a change.
+  const std::size_t n = updateList_.size();
+  for (std::size_t i = 0; i < updateList_.size(); ++i) {
+    if (i + 32 < n) __builtin_prefetch(updateList_[i + 32]);
+    Component* c = updateList_[i];
+    if (!listsDirty_ || (c->started_ && c->enabled_ && c->object_->activeInHierarchy_)) c->onUpdate();
+  }
+
+  // 6. scheduled calls and delayed destructions
+  runScheduledCalls(false);
+
+  // 7. routines whose wait is over
+  phase_ = RoutineWait::Kind::Seconds;
+  runRoutines(RoutineWait::Kind::Seconds);
+
+  // 8. end of frame
+  phase_ = RoutineWait::Kind::EndOfFrame;
+  runRoutines(RoutineWait::Kind::EndOfFrame);
+  phase_ = RoutineWait::Kind::None;
+
+  advanceAsyncLoads();
+
+  // 9. removals
+  removePending();
+  for (Service* s : serviceOrder_) s->onFrameEnd();
+
+  // 10. scene load
+  if (requestedScene_) {
+    std::string name = *requestedScene_;
+    std::optional<std::string> text = std::move(requestedSceneText_);
+    requestedScene_.reset();
+    requestedSceneText_.reset();
+    LoadResult r = text ? loadSceneText(name, *text, scenePath(name)) : loadSceneNow(name);
+    for (auto& e : r.errors) log_.error(e);
+  }
+}
+
+void Engine::physicsSteps() {
+  float fixed = time_.fixedDeltaTime_;
+  uint64_t steps = 0;
+  while (time_.fixedTime_ + fixed <= time_.time_ + kTimeEpsilon && steps < 16) {
+    time_.fixedTime_ += fixed;
+    ++steps;
+    ++physicsStepCount_;
+    time_.inPhysics_ = true;
+    runPendingStarts();
+    if (listsDirty_) rebuildLists();
+    for (std::size_t i = 0; i < physicsList_.size(); ++i) {
+      Component* c = physicsList_[i];
+      if (c->started_ && c->enabled_ && c->object_->activeInHierarchy_) c->onPhysicsStep();
+    }
+    phase_ = RoutineWait::Kind::PhysicsStep;
+    runRoutines(RoutineWait::Kind::PhysicsStep);
+    phase_ = RoutineWait::Kind::None;
+    for (Service* s : serviceOrder_) s->onPhysicsStep(fixed);
+    time_.inPhysics_ = false;
+  }
+  if (steps == 16) time_.fixedTime_ = time_.time_;  // too far behind: drop the rest
+}
+
+// ---- removal -------------------------------------------------------------------------------
+
+void Engine::removePending() {
+  for (int round = 0; round < 64 && (!pendingObjectRemovals_.empty() || !pendingComponentRemovals_.empty()); ++round) {
+    // A call already due runs once before its object leaves.
+    runScheduledCalls(true);
+    auto comps = std::move(pendingComponentRemovals_);
+    pendingComponentRemovals_.clear();
+    for (auto& c : comps)
+      if (c && !c->object_->destroyPending_) removeComponentNow(c.get());
+    auto objs = std::move(pendingObjectRemovals_);
+    pendingObjectRemovals_.clear();
+    // An object removed with an ancestor earlier in the pass reads empty here.
+    for (auto& o : objs)
+      if (o) removeObject(o.get());
+  }
+}
+
+void Engine::removeComponentNow(Component* c) {
+  GameObject* o = c->object_;
+  if (c->enabledHookDone_) {
+    c->enabledHookDone_ = false;
+    c->onDisable();
+  }
+  stopRoutines(*c);
+  cancelScheduled(*c, {});
+  if (c->woken_) c->onDestroy();
+  stopRoutines(*c);
+  std::erase_if(routines_, [c](const std::unique_ptr<RoutineEntry>& e) { return e->owner == c && e->finished; });
+  auto it = std::find_if(o->components_.begin(), o->components_.end(), [c](auto& p) { return p.get() == c; });
+  if (it != o->components_.end()) o->components_.erase(it);
+  markHierarchyDirty();
+}
+
+void Engine::runRemovalHooks(GameObject* o) {
+  std::vector<GameObject*> all;
+  collectDestroyed(o, all);
+  for (GameObject* g : all) g->destroyRemoved_ = true;
+  o->propagateActive();  // onDisable for every enabled component of the subtree
+  for (GameObject* g : all)
+    for (auto& c : g->components_) {
+      stopRoutines(*c);
+      cancelScheduled(*c, {});
+    }
+  for (GameObject* g : all)
+    for (std::size_t i = 0; i < g->components_.size(); ++i) {
+      Component& c = *g->components_[i];
+      if (c.woken_) c.onDestroy();
+    }
+  // onDestroy may have started routines or scheduled calls; they leave too.
+  for (GameObject* g : all)
+    for (auto& c : g->components_) {
+      stopRoutines(*c);
+      cancelScheduled(*c, {});
+    }
+}
+
+void Engine::removeObject(GameObject* o) {
+  runRemovalHooks(o);
+  std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& e) { return e->finished && !e->running; });
+  std::erase_if(scheduled_, [](const ScheduledCall& c) { return c.cancelled; });
+  std::erase_if(startQueue_, [](const Ref<Component>& r) { return !r || r->object_->destroyRemoved_; });
+  auto owned = detachObject(o);
+  owned.reset();
+  markHierarchyDirty();
+}
+
+}  // namespace ls

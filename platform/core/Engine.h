@@ -1,0 +1,270 @@
+#pragma once
+// The engine: owns the objects of the running scene (and those kept across loads), runs the frame
+// loop of the engine contract (see platform/core/Component.h), the routines and scheduled calls, scene
+// loading, and the services the game calls. One engine runs at a time; Engine::current() is it.
+//
+// Skeleton shared by every front end (runner, autoplay, window): construct, loadScene, then frame()
+// in a loop, then destroy.
+
+#include "platform/core/Assets.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Time.h"
+#include "platform/core/Value.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace ls {
+
+class SceneLoad;
+class SettingsStore;
+
+// A service the game reaches through the engine (physics, ads, fader, ...). Made on first use.
+class Service {
+ public:
+  virtual ~Service() = default;
+  // physics
+  virtual void onPhysicsStep(float dt) {}  // called each physics step after the components' hooks
+  // scenes
+  virtual void onSceneUnloading() {}       // called before the objects of a scene are removed
+  virtual void onSceneLoaded() {}          // called after a new scene's objects are awake
+  // frame
+  virtual void onFrameEnd() {}             // called after removals, before a requested scene load
+};
+
+struct EngineConfig {
+  std::filesystem::path contentDir;        // holds scenes/, levels/, questions/, resources/
+  std::filesystem::path dataDir;           // the settings store lives here
+  uint64_t seed = 1;
+  float frameTime = 1.0f / 60.0f;          // the runner's fixed frame time
+};
+
+// The result of reading a scene file: empty error list on success.
+struct [[nodiscard]] LoadResult {
+  std::vector<std::string> errors;
+  [[nodiscard]] bool ok() const { return errors.empty(); }
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  [[nodiscard]] static Engine* current();  // Get the engine that runs now, or nullptr.
+
+  // services
+  [[nodiscard]] Log& log() { return log_; }
+  [[nodiscard]] Time& time() { return time_; }
+  [[nodiscard]] Input& input() { return input_; }
+  [[nodiscard]] Screen& screen() { return screen_; }
+  [[nodiscard]] Random& random() { return random_; }
+  [[nodiscard]] Resources& resources() { return resources_; }
+  [[nodiscard]] SettingsStore& settings();  // opened in the data directory on first use
+  [[nodiscard]] const EngineConfig& config() const { return config_; }
+  // Get a service, made on first use with `T(Engine&)`.
+  template <class T>
+  T& service();
+  template <class T>
+  [[nodiscard]] T* findService() const;
+
+  // objects
+  // Make an object under `parent` (nullptr: a root); its components wake as they are added when
+  // the object is active in the hierarchy.
+  GameObject* createObject(std::string name, GameObject* parent = nullptr);
+  // Copy an object and its subtree with the registered fields of its components; references into
+  // the copied subtree point into the copy. The copy is active when the original is.
+  GameObject* instantiate(const GameObject& original, GameObject* parent = nullptr);
+  GameObject* instantiate(const GameObject& original, Vec3 position, Quat rotation, GameObject* parent = nullptr);
+  // Remove an object (with its subtree) at the end of this frame, or after `delay` seconds of
+  // scaled time.
+  void destroy(GameObject* object, float delay = 0);
+  void destroy(Component* component);
+
+  // look-ups: active objects only
+  [[nodiscard]] GameObject* findWithTag(std::string_view tag) const;
+  [[nodiscard]] std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+  [[nodiscard]] GameObject* find(std::string_view nameOrPath) const;  // "Name" anywhere, or "Root/Child"
+  template <class T>
+  [[nodiscard]] T* findObjectOfType() const;
+  template <class T>
+  [[nodiscard]] std::vector<T*> findObjectsOfType() const;
+  // Find by path from the scene root, inactive objects included (runner, checker, bindings).
+  [[nodiscard]] GameObject* findPath(std::string_view path) const;
+  [[nodiscard]] std::vector<GameObject*> roots() const;
+
+  // scenes
+  // Ask for a scene by name (content/scenes/NAME.json); it loads at the end of the frame, and the
+  // last request of a frame wins.
+  void loadScene(std::string name);
+  // Start loading a scene in the background; poll the result each frame. When done it replaces
+  // the current scene at the end of that frame (when activation is allowed).
+  std::shared_ptr<SceneLoad> loadSceneAsync(std::string name);
+  // Load a scene at once, between frames (runner and tests). On error nothing changes.
+  LoadResult loadSceneNow(const std::string& nameOrFile);
+  // Build a scene from a text already read (a background load, a test's scene written in code).
+  LoadResult loadSceneText(const std::string& name, const std::string& text, const std::filesystem::path& file);
+  [[nodiscard]] const std::string& activeSceneName() const { return sceneName_; }
+  [[nodiscard]] std::filesystem::path scenePath(const std::string& name) const;
+  [[nodiscard]] std::optional<std::string> pendingSceneLoad() const { return requestedScene_; }
+
+  // frame
+  void frame();                                  // Run one frame of config().frameTime.
+  void frame(float dt);                          // Run one frame of `dt` seconds of unscaled time.
+  [[nodiscard]] bool inFrame() const { return inFrame_; }
+  // Run `fn` during the input phase of the next frame (the runner's button presses).
+  void queueInput(std::function<void()> fn) { inputQueue_.push_back(std::move(fn)); }
+
+  // routines (used through Component)
+  RoutineHandle startRoutine(Component& owner, Routine routine, std::string_view name);
+  void stopRoutine(RoutineHandle handle);
+  void stopRoutines(Component& owner);
+  [[nodiscard]] bool isRunning(RoutineHandle handle) const;
+  [[nodiscard]] std::vector<std::string> runningRoutines() const;  // "Object/Component.Name"
+
+  // scheduled calls (used through Component)
+  void schedule(Component& owner, std::string_view operation, double delay, double repeatRate);
+  void cancelScheduled(Component& owner, std::string_view operation);
+  [[nodiscard]] bool isScheduled(const Component& owner, std::string_view operation) const;
+
+  // by-name calls
+  // Call an operation of a component by name, as bindings, messages and scheduled calls do.
+  InvokeResult invoke(Component& target, std::string_view operation, std::span<const Value> args);
+
+  // internal: kept in sync by GameObject, Component and the scene reader
+  void markHierarchyDirty() { listsDirty_ = true; }
+  void wakeComponent(Component& c);             // wake / enable / queue the start as the state allows
+  void onObjectDeactivated(GameObject& o);      // stops the routines of its components
+  std::unique_ptr<GameObject> detachObject(GameObject* o);
+  void attachRoot(std::unique_ptr<GameObject> o, std::size_t index = SIZE_MAX);
+  std::unique_ptr<GameObject> makeDetachedObject(std::string name);  // not in the world until attached
+
+ private:
+  friend class SceneReader;
+  friend class SceneLoad;
+  struct RoutineEntry;
+  struct ScheduledCall;
+  struct DelayedDestroy;
+
+  void runFrame(float dt);
+  void runPendingStarts();
+  void physicsSteps();
+  void rebuildLists();
+  void runScheduledCalls(bool duringRemoval);
+  void runRoutines(RoutineWait::Kind phase);
+  void resumeRoutine(RoutineEntry& e);
+  void removePending();
+  void removeObject(GameObject* o);
+  void runRemovalHooks(GameObject* o);  // onDisable, onDestroy; stops routines and calls
+  void removeComponentNow(Component* c);
+  void unloadScene();
+  void activateRoots(const std::vector<GameObject*>& roots);
+  void advanceAsyncLoads();
+  void collectDestroyed(GameObject* o, std::vector<GameObject*>& out);
+  GameObject* copyTree(const GameObject& original, GameObject* parent, ObjectMap& map,
+                       std::vector<std::pair<Component*, const Component*>>& comps);
+
+  EngineConfig config_;
+  Log log_;
+  Time time_;
+  Input input_;
+  Screen screen_;
+  Random random_;
+  Resources resources_;
+  std::unique_ptr<SettingsStore> settings_;
+  std::map<std::type_index, std::unique_ptr<Service>> services_;
+  std::vector<Service*> serviceOrder_;
+
+  std::vector<std::unique_ptr<GameObject>> roots_;
+  std::string sceneName_;
+
+  bool listsDirty_ = true;
+  std::vector<Component*> updateList_;
+  std::vector<Component*> physicsList_;
+  std::vector<Ref<Component>> startQueue_;
+
+  std::vector<std::unique_ptr<RoutineEntry>> routines_;
+  uint64_t nextRoutineId_ = 0;
+  std::vector<ScheduledCall> scheduled_;
+  uint64_t nextScheduleSeq_ = 0;
+  std::vector<DelayedDestroy> delayedDestroys_;
+  std::vector<Ref<GameObject>> pendingObjectRemovals_;
+  std::vector<Ref<Component>> pendingComponentRemovals_;
+
+  std::optional<std::string> requestedScene_;
+  std::optional<std::string> requestedSceneText_;  // a background load's text, read already
+  uint64_t physicsStepCount_ = 0;
+  std::vector<std::shared_ptr<SceneLoad>> asyncLoads_;
+  std::vector<std::function<void()>> inputQueue_;
+  bool inFrame_ = false;
+  RoutineWait::Kind phase_ = RoutineWait::Kind::None;
+};
+
+// A background scene load: the file is read a slice per frame, then built.
+class SceneLoad {
+ public:
+  [[nodiscard]] float progress() const { return progress_; }  // 0 to 1
+  [[nodiscard]] bool isDone() const { return done_; }
+  [[nodiscard]] const std::string& sceneName() const { return name_; }
+  [[nodiscard]] const std::vector<std::string>& errors() const { return errors_; }
+  bool allowSceneActivation = true;
+
+ private:
+  friend class Engine;
+  std::string name_;
+  std::filesystem::path file_;
+  std::string text_;
+  std::uintmax_t size_ = 0;
+  std::size_t read_ = 0;
+  float progress_ = 0;
+  bool done_ = false;
+  bool built_ = false;
+  std::vector<std::string> errors_;
+};
+
+template <class T>
+T& Engine::service() {
+  auto key = std::type_index(typeid(T));
+  auto it = services_.find(key);
+  if (it != services_.end()) return static_cast<T&>(*it->second);
+  auto s = std::make_unique<T>(*this);
+  T& ref = *s;
+  serviceOrder_.push_back(s.get());
+  services_.emplace(key, std::move(s));
+  return ref;
+}
+
+template <class T>
+T* Engine::findService() const {
+  auto it = services_.find(std::type_index(typeid(T)));
+  return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+}
+
+template <class T>
+T* Engine::findObjectOfType() const {
+  for (auto& r : roots_)
+    if (T* t = r->getComponentInChildren<T>(false)) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> Engine::findObjectsOfType() const {
+  std::vector<T*> out;
+  for (auto& r : roots_) {
+    auto v = r->getComponentsInChildren<T>(false);
+    out.insert(out.end(), v.begin(), v.end());
+  }
+  return out;
+}
+
+}  // namespace ls

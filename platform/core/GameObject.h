@@ -1,0 +1,216 @@
+#pragma once
+// A scene object: name, tag, active flag, parent and ordered children, a transform (local position,
+// rotation and scale, world values derived through the parents) and its components.
+//
+// An object is active in the hierarchy when it and all its parents are active. Only objects active
+// in the hierarchy receive lifecycle hooks, physics and frame updates; an inactive subtree costs
+// nothing per frame.
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ls {
+
+class Component;
+class Engine;
+struct TypeInfo;
+
+class GameObject final : public Object {
+ public:
+  ~GameObject() override;
+
+  // identity
+  [[nodiscard]] const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+  [[nodiscard]] const std::string& tag() const { return tag_; }
+  void setTag(std::string tag);
+  [[nodiscard]] bool compareTag(std::string_view tag) const { return tag_ == tag; }
+  [[nodiscard]] std::string path() const;  // Get "Root/Child/Grandchild" from the scene root.
+
+  // activation
+  [[nodiscard]] bool activeSelf() const { return active_; }
+  [[nodiscard]] bool activeInHierarchy() const { return activeInHierarchy_; }
+  void setActive(bool active);  // Wakes, enables or disables its components at once.
+
+  // hierarchy
+  [[nodiscard]] GameObject* parent() const { return parent_; }
+  [[nodiscard]] GameObject* root();
+  [[nodiscard]] std::size_t childCount() const { return children_.size(); }
+  [[nodiscard]] GameObject* child(std::size_t index) const;  // Get a child by position, or nullptr.
+  [[nodiscard]] std::vector<GameObject*> children() const;
+  // Find a descendant by name or relative path ("Panel/Text"), active or not.
+  [[nodiscard]] GameObject* find(std::string_view path) const;
+  [[nodiscard]] int siblingIndex() const;
+  void setSiblingIndex(std::size_t index);
+  // Move under `parent` (nullptr: to the scene root); by default the world position, rotation and
+  // scale stay as they were.
+  void setParent(GameObject* parent, bool worldPositionStays = true);
+  [[nodiscard]] bool isChildOf(const GameObject* ancestor) const;
+  // Keep this root object across scene loads.
+  void keepOnLoad() { keepOnLoad_ = true; }
+  [[nodiscard]] bool keptOnLoad() const { return keepOnLoad_; }
+  [[nodiscard]] bool destroyPending() const { return destroyPending_; }
+
+  // transform: local
+  [[nodiscard]] Vec3 localPosition() const { return localPosition_; }
+  [[nodiscard]] Quat localRotation() const { return localRotation_; }
+  [[nodiscard]] Vec3 localScale() const { return localScale_; }
+  void setLocalPosition(Vec3 p) { localPosition_ = p; }
+  void setLocalRotation(Quat q) { localRotation_ = q.normalized(); }
+  void setLocalScale(Vec3 s) { localScale_ = s; }
+  [[nodiscard]] Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+  void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(Quat::euler(degrees)); }
+
+  // transform: world
+  [[nodiscard]] Vec3 position() const;
+  [[nodiscard]] Quat rotation() const;
+  [[nodiscard]] Vec3 lossyScale() const;
+  void setPosition(Vec3 world);
+  void setRotation(Quat world);
+  void setPositionAndRotation(Vec3 world, Quat rotation);
+  [[nodiscard]] Vec3 eulerAngles() const { return rotation().eulerAngles(); }
+  void setEulerAngles(Vec3 degrees) { setRotation(Quat::euler(degrees)); }
+  [[nodiscard]] Vec3 forward() const { return rotation() * Vec3::forward(); }
+  [[nodiscard]] Vec3 right() const { return rotation() * Vec3::right(); }
+  [[nodiscard]] Vec3 up() const { return rotation() * Vec3::up(); }
+  [[nodiscard]] Vec3 transformPoint(Vec3 local) const;      // Turn a local point into a world point.
+  [[nodiscard]] Vec3 inverseTransformPoint(Vec3 world) const;
+  void translate(Vec3 worldDelta) { setPosition(position() + worldDelta); }
+  void rotateLocal(Vec3 eulerDegrees);                      // Turn about its own axes.
+  // Turn position and rotation about a world axis through `point`.
+  void rotateAround(Vec3 point, Vec3 axis, float degrees);
+  void lookAt(Vec3 target, Vec3 up = Vec3::up());          // Point the forward axis at `target`.
+
+  // components
+  template <class T>
+  T* addComponent();
+  Component* addComponent(const TypeInfo& type);
+  // Get the first component of type T on this object (enabled or not).
+  template <class T>
+  [[nodiscard]] T* getComponent() const;
+  template <class T>
+  [[nodiscard]] std::vector<T*> getComponents() const;
+  // Get the first T on this object or its parents; inactive objects are skipped unless asked.
+  template <class T>
+  [[nodiscard]] T* getComponentInParent(bool includeInactive = false) const;
+  // Get the first T on this object or its descendants (depth first); inactive objects skipped
+  // unless asked.
+  template <class T>
+  [[nodiscard]] T* getComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  [[nodiscard]] std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+  [[nodiscard]] Component* getComponent(std::string_view typeName) const;  // by registered name
+
+  // messages
+  // Call the operation `name` on every component of this object that has it (a timed routine
+  // starts on its component). Returns how many received it; with `requireReceiver`, none logs an
+  // error.
+  int sendMessage(std::string_view name, Value arg = {}, bool requireReceiver = false);
+  [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  [[nodiscard]] Engine& engine() const { return *engine_; }
+
+ private:
+  friend class Engine;
+  friend class SceneReader;
+  friend class Component;
+  explicit GameObject(Engine& engine, std::string name);
+
+  Component* attach(std::unique_ptr<Component> c, const TypeInfo* type);
+  void propagateActive();          // after a change of this object's or a parent's active state
+  void onBecameActive();
+  void onBecameInactive();
+  template <class T>
+  static T* findInChildren(const GameObject* o, bool includeInactive);
+
+  Engine* engine_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  bool active_ = true;
+  bool activeInHierarchy_ = false;  // true once the engine has woken it in an active hierarchy
+  bool keepOnLoad_ = false;
+  bool destroyPending_ = false;
+  bool inWorld_ = false;         // a root attached to the engine (objects being built are not)
+  bool destroyRemoved_ = false;  // being removed: never active again
+  GameObject* parent_ = nullptr;
+  std::vector<std::unique_ptr<GameObject>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  Vec3 localPosition_;
+  Quat localRotation_;
+  Vec3 localScale_ = Vec3::one();
+};
+
+template <class T>
+T* Component::getComponent() const {
+  return object_->getComponent<T>();
+}
+
+}  // namespace ls
+
+#include "platform/core/Reflection.h"
+
+namespace ls {
+
+template <class T>
+T* GameObject::addComponent() {
+  static_assert(std::is_base_of_v<Component, T>, "addComponent<T>: T must derive from ls::Component");
+  return static_cast<T*>(attach(std::make_unique<T>(), &typeInfoOf<T>()));
+}
+
+template <class T>
+T* GameObject::getComponent() const {
+  for (auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::getComponents() const {
+  std::vector<T*> out;
+  for (auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  return out;
+}
+
+template <class T>
+T* GameObject::getComponentInParent(bool includeInactive) const {
+  for (const GameObject* o = this; o; o = o->parent_) {
+    if (!includeInactive && !o->activeInHierarchy_) continue;
+    if (T* t = o->getComponent<T>()) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+T* GameObject::findInChildren(const GameObject* o, bool includeInactive) {
+  if (!includeInactive && !o->activeInHierarchy_) return nullptr;
+  if (T* t = o->getComponent<T>()) return t;
+  for (auto& c : o->children_)
+    if (T* t = findInChildren<T>(c.get(), includeInactive)) return t;
+  return nullptr;
+}
+
+template <class T>
+T* GameObject::getComponentInChildren(bool includeInactive) const {
+  return findInChildren<T>(this, includeInactive);
+}
+
+template <class T>
+std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  auto walk = [&](auto& self, const GameObject* o) -> void {
+    if (!includeInactive && !o->activeInHierarchy_) return;
+    for (T* t : o->getComponents<T>()) out.push_back(t);
+    for (auto& c : o->children_) self(self, c.get());
+  };
+  walk(walk, this);
+  return out;
+}
+
+}  // namespace ls

@@ -1,0 +1,408 @@
+#include "platform/core/SceneReader.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <set>
+
+using nlohmann::json;
+
+namespace ls {
+
+struct SceneReader::Deferred {
+  std::string path;
+  std::string wanted;
+  std::function<Object*(GameObject*)> pick;
+  std::function<void(Object*)> assign;
+  GameObject* from;
+  std::string where;
+};
+
+SceneReader::SceneReader(Engine& engine) : engine_(engine) {}
+SceneReader::~SceneReader() = default;
+
+Resources& SceneReader::resources() { return engine_.resources(); }
+
+SceneReader::Scope::Scope(SceneReader& r, std::string segment) : r_(r) { r_.path_.push_back(std::move(segment)); }
+SceneReader::Scope::~Scope() { r_.path_.pop_back(); }
+
+std::string SceneReader::location() const {
+  std::string p;
+  for (auto& s : path_) p += "/" + s;
+  if (p.empty()) p = "/";
+  std::string file = files_.empty() ? std::string("?") : files_.back().string();
+  return "scene: [" + file + "] " + p;
+}
+
+void SceneReader::error(const std::string& message) { record(location(), message); }
+void SceneReader::errorAt(const std::string& where, const std::string& message) { record(where, message); }
+
+void SceneReader::record(const std::string& where, const std::string& message) {
+  errors_.push_back(where + ": " + message);
+  // `where` is a location(): the innermost object read at or above it names the problem.
+  constexpr std::string_view kPrefix = "scene: [";
+  std::size_t root = where.find("] /", kPrefix.size());
+  Problem p;
+  p.message = message;
+  for (std::size_t end = where.size(); root != std::string::npos && end > root + 2;
+       end = where.rfind('/', end - 1)) {
+    auto it = objectAt_.find(std::string_view(where).substr(0, end));
+    if (it == objectAt_.end()) continue;
+    p.file = it->second.file;
+    p.object = it->second.object;
+    p.where = end < where.size() ? where.substr(end + 1) : "";
+    problems_.push_back(std::move(p));
+    return;
+  }
+  if (root != std::string::npos && where.starts_with(kPrefix)) {
+    p.file = where.substr(kPrefix.size(), root - kPrefix.size());
+    p.where = where.substr(root + 2);
+  } else {
+    p.where = where;
+  }
+  problems_.push_back(std::move(p));
+}
+
+void SceneReader::fileError(const std::filesystem::path& file, const std::string& where, const std::string& message) {
+  errors_.push_back("scene: [" + file.string() + "] " + (where.empty() ? "" : where + ": ") + message);
+  problems_.push_back({file, "", where, message});
+}
+
+const std::filesystem::path* SceneReader::fileOf(const GameObject& object) const {
+  auto it = fileOf_.find(&object);
+  return it == fileOf_.end() ? nullptr : &it->second;
+}
+
+namespace {
+std::string describe(const json& j) {
+  switch (j.type()) {
+    case json::value_t::null: return "null";
+    case json::value_t::boolean: return j.get<bool>() ? "true" : "false";
+    case json::value_t::string: return "the text " + j.dump();
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned:
+    case json::value_t::number_float: return "the number " + j.dump();
+    case json::value_t::array: return "an array";
+    case json::value_t::object: return "an object";
+    default: return "a value";
+  }
+}
+}  // namespace
+
+void SceneReader::mismatch(std::string_view expected, const json& got) {
+  error("expected " + std::string(expected) + ", got " + describe(got));
+}
+
+void SceneReader::deferReference(std::string path, std::string wanted, std::function<Object*(GameObject*)> pick,
+                                 std::function<void(Object*)> assign) {
+  auto d = std::make_unique<Deferred>();
+  d->path = std::move(path);
+  d->wanted = std::move(wanted);
+  d->pick = std::move(pick);
+  d->assign = std::move(assign);
+  d->from = current_;
+  d->where = location();
+  deferred_.push_back(std::move(d));
+}
+
+void SceneReader::afterResolve(std::function<void()> check) { checks_.push_back(std::move(check)); }
+
+GameObject* SceneReader::resolve(std::string_view path, GameObject* from) const {
+  if (path == "." ) return from;
+  if (path == ".." || path.starts_with("./") || path.starts_with("../")) {
+    GameObject* cur = from;
+    while (cur && !path.empty()) {
+      if (path.starts_with("./")) {
+        path.remove_prefix(2);
+      } else if (path.starts_with("../")) {
+        cur = cur->parent();
+        path.remove_prefix(3);
+      } else if (path == "..") {
+        return cur->parent();
+      } else {
+        return cur->find(path);
+      }
+    }
+    return cur;
+  }
+  auto slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  for (GameObject* r : builtRoots_) {
+    if (r->name() != first) continue;
+    if (slash == std::string_view::npos) return r;
+    if (GameObject* g = r->find(path.substr(slash + 1))) return g;
+  }
+  // Objects kept from an earlier scene can be named too.
+  return engine_.findPath(path);
+}
+
+bool SceneReader::parseFile(const std::string& text, const std::filesystem::path& file, json& out) {
+  try {
+    out = json::parse(text);
+    return true;
+  } catch (const json::parse_error& e) {
+    // e.byte counts the bytes read, the offending one included.
+    std::size_t line = 1, col = 1;
+    for (std::size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        col = 1;
+      } else {
+        ++col;
+      }
+    }
+    std::string what = e.what();
+    auto pos = what.find(": ", what.find("parse error"));
+    std::string detail = pos == std::string::npos ? what : what.substr(pos + 2);
+    fileError(file, "line " + std::to_string(line) + ", column " + std::to_string(col), "malformed JSON: " + detail);
+    return false;
+  }
+}
+
+std::vector<std::unique_ptr<GameObject>> SceneReader::readFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    fileError(file, "", "cannot be read: no such file");
+    return {};
+  }
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return readText(text, file);
+}
+
+std::vector<std::unique_ptr<GameObject>> SceneReader::readText(const std::string& text, const std::filesystem::path& file) {
+  std::vector<std::unique_ptr<GameObject>> roots;
+  json doc;
+  if (!parseFile(text, file, doc)) return {};
+  files_.push_back(file);
+  filesRead_.push_back(file);
+  if (!doc.is_object() || !doc.contains("objects")) {
+    error("expected an object with the list \"objects\", got " + describe(doc));
+  } else {
+    for (auto& [key, v] : doc.items()) {
+      if (key != "objects" && key != "comment") {
+        auto s = at(key);
+        error("unknown key \"" + key + "\" (a scene file has \"objects\" and an optional \"comment\")");
+      }
+    }
+    auto s = at("objects");
+    readObjects(doc["objects"], nullptr, &roots);
+  }
+  for (auto& r : roots) builtRoots_.push_back(r.get());
+  if (errors_.empty()) resolveAll();
+  files_.pop_back();
+  if (!errors_.empty()) return {};
+  return roots;
+}
+
+void SceneReader::readObjects(const json& list, GameObject* parent, std::vector<std::unique_ptr<GameObject>>* roots) {
+  if (!list.is_array()) {
+    mismatch("an array of objects", list);
+    return;
+  }
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    auto s = at(i);
+    readObject(list[i], parent, roots);
+  }
+}
+
+void SceneReader::readInclude(const std::string& relative, GameObject* parent,
+                              std::vector<std::unique_ptr<GameObject>>* roots) {
+  std::filesystem::path base = files_.back().parent_path();
+  std::filesystem::path file = (base / relative).lexically_normal();
+  std::error_code ec;
+  auto canon = std::filesystem::weakly_canonical(file, ec);
+  for (auto& f : files_) {
+    auto c = std::filesystem::weakly_canonical(f, ec);
+    if (c == canon) {
+      std::string chain;
+      for (auto& g : files_) chain += g.string() + " -> ";
+      error("include cycle: " + chain + file.string());
+      return;
+    }
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error("included file \"" + file.string() + "\" cannot be read");
+    return;
+  }
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  json doc;
+  if (!parseFile(text, file, doc)) return;
+  auto saved = std::move(path_);
+  path_.clear();
+  files_.push_back(file);
+  filesRead_.push_back(file);
+  if (!doc.is_object() || !doc.contains("objects")) {
+    error("expected an object with the list \"objects\", got " + describe(doc));
+  } else {
+    auto s = at("objects");
+    readObjects(doc["objects"], parent, roots);
+  }
+  files_.pop_back();
+  path_ = std::move(saved);
+}
+
+void SceneReader::readObject(const json& j, GameObject* parent, std::vector<std::unique_ptr<GameObject>>* roots) {
+  if (!j.is_object()) {
+    mismatch("an object", j);
+    return;
+  }
+  if (j.contains("include")) {
+    if (j.size() != 1 || !j["include"].is_string()) {
+      error("an include entry holds only \"include\": \"relative/path.json\"");
+      return;
+    }
+    readInclude(j["include"].get<std::string>(), parent, roots);
+    return;
+  }
+  // Named before anything of it is read, so that every problem found in it names it.
+  objectNames_.push_back(j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject");
+  std::string objectPath;
+  for (auto& n : objectNames_) objectPath += (objectPath.empty() ? "" : "/") + n;
+  objectAt_[location()] = {files_.back(), objectPath};
+  static const std::set<std::string> keys = {"name", "tag", "active", "position", "rotation", "scale",
+                                              "components", "children", "keepOnLoad", "comment"};
+  for (auto& [key, v] : j.items())
+    if (!keys.count(key)) {
+      auto s = at(key);
+      error("unknown key \"" + key +
+            "\" (an object has name, tag, active, position, rotation, scale, components, children, keepOnLoad)");
+    }
+  std::string name = "GameObject";
+  if (j.contains("name")) {
+    auto s = at("name");
+    if (j["name"].is_string())
+      name = j["name"].get<std::string>();
+    else
+      mismatch("a name text", j["name"]);
+  }
+  auto owned = engine_.makeDetachedObject(name);
+  GameObject* obj = owned.get();
+  fileOf_[obj] = files_.back();
+  if (parent) {
+    obj->parent_ = parent;
+    parent->children_.push_back(std::move(owned));
+  } else {
+    roots->push_back(std::move(owned));
+  }
+  if (j.contains("tag")) {
+    auto s = at("tag");
+    if (j["tag"].is_string())
+      obj->setTag(j["tag"].get<std::string>());
+    else
+      mismatch("a tag text", j["tag"]);
+  }
+  if (j.contains("active")) {
+    auto s = at("active");
+    if (j["active"].is_boolean())
+      obj->active_ = j["active"].get<bool>();
+    else
+      mismatch("true or false", j["active"]);
+  }
+  if (j.contains("keepOnLoad")) {
+    auto s = at("keepOnLoad");
+    if (j["keepOnLoad"].is_boolean())
+      obj->keepOnLoad_ = j["keepOnLoad"].get<bool>();
+    else
+      mismatch("true or false", j["keepOnLoad"]);
+  }
+  if (j.contains("position")) {
+    auto s = at("position");
+    Vec3 v;
+    typeOf<Vec3>().read(&v, j["position"], *this);
+    obj->localPosition_ = v;
+  }
+  if (j.contains("rotation")) {
+    auto s = at("rotation");
+    Quat q;
+    typeOf<Quat>().read(&q, j["rotation"], *this);
+    obj->localRotation_ = q;
+  }
+  if (j.contains("scale")) {
+    auto s = at("scale");
+    Vec3 v = Vec3::one();
+    typeOf<Vec3>().read(&v, j["scale"], *this);
+    obj->localScale_ = v;
+  }
+  if (j.contains("components")) {
+    auto s = at("components");
+    const json& comps = j["components"];
+    if (!comps.is_array()) {
+      mismatch("an array of components", comps);
+    } else {
+      for (std::size_t i = 0; i < comps.size(); ++i) {
+        auto si = at(i);
+        readComponent(comps[i], *obj);
+      }
+    }
+  }
+  if (j.contains("children")) {
+    auto s = at("children");
+    readObjects(j["children"], obj, nullptr);
+  }
+  objectNames_.pop_back();
+}
+
+void SceneReader::readComponent(const json& j, GameObject& obj) {
+  if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
+    error("a component is an object with \"type\": \"ClassName\" and its fields");
+    return;
+  }
+  std::string typeName = j["type"].get<std::string>();
+  const TypeInfo* type = Registry::instance().find(typeName);
+  if (!type || !type->create) {
+    auto s = at("type");
+    error("unknown component type \"" + typeName + "\"");
+    return;
+  }
+  GameObject* saved = current_;
+  current_ = &obj;
+  auto comp = type->create();
+  Component* c = comp.get();
+  c->object_ = &obj;
+  c->type_ = type;
+  obj.components_.push_back(std::move(comp));
+  for (auto& [key, v] : j.items()) {
+    if (key == "type" || key == "comment") continue;
+    auto s = at(key);
+    if (key == "enabled") {
+      if (v.is_boolean())
+        c->enabled_ = v.get<bool>();
+      else
+        mismatch("true or false", v);
+      continue;
+    }
+    const FieldInfo* f = type->field(key);
+    if (!f) {
+      std::string names;
+      for (auto& fi : type->fields) names += (names.empty() ? "" : ", ") + fi.name;
+      error("unknown field \"" + key + "\" of " + typeName + (names.empty() ? " (it has no fields)" : " (fields: " + names + ")"));
+      continue;
+    }
+    f->type->read(f->address(c), v, *this);
+  }
+  current_ = saved;
+}
+
+void SceneReader::resolveAll() {
+  for (auto& d : deferred_) {
+    GameObject* target = resolve(d->path, d->from);
+    if (!target) {
+      record(d->where, "reference to missing object \"" + d->path + "\"");
+      continue;
+    }
+    Object* picked = d->pick(target);
+    if (!picked) {
+      record(d->where, "object \"" + d->path + "\" has no " + d->wanted + " component");
+      continue;
+    }
+    d->assign(picked);
+  }
+  if (!errors_.empty()) return;
+  for (auto& check : checks_) check();
+}
+
+}  // namespace ls

@@ -1,0 +1,114 @@
+#pragma once
+// Reads scene files (JSON; see docs/scene-format.md) into objects. A bad file is refused with the
+// file, the JSON path and what was expected, and nothing of it is built into the running scene:
+// unknown component types and fields, values of the wrong type, references to missing objects,
+// include cycles and malformed JSON each get their message. The reader never throws to its caller.
+
+#include "platform/core/GameObject.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace ls {
+
+class Engine;
+class Resources;
+struct TypeInfo;
+
+class SceneReader {
+ public:
+  explicit SceneReader(Engine& engine);
+  ~SceneReader();
+
+  // Read a scene file and build its objects, not yet in the world. On error the list is empty.
+  std::vector<std::unique_ptr<GameObject>> readFile(const std::filesystem::path& file);
+  std::vector<std::unique_ptr<GameObject>> readText(const std::string& text, const std::filesystem::path& file);
+  [[nodiscard]] const std::vector<std::string>& errors() const { return errors_; }
+
+  // One refused thing, named by object for tools that speak to designers (the content checker).
+  struct Problem {
+    std::filesystem::path file;
+    std::string object;   // "Root/Child" of the object being read; empty outside any object
+    std::string where;    // JSON path inside that object (or the file), or "line L, column C"
+    std::string message;
+  };
+  // Get the errors() as problems, in the same order.
+  [[nodiscard]] const std::vector<Problem>& problems() const { return problems_; }
+  // Get the file an object built by this reader was written in (a scene or an included file).
+  [[nodiscard]] const std::filesystem::path* fileOf(const GameObject& object) const;
+  // Get every file read so far, scenes and includes, in reading order.
+  [[nodiscard]] const std::vector<std::filesystem::path>& filesRead() const { return filesRead_; }
+  // Resolve the references read so far against the running scene (values parsed from text).
+  void resolveNow() { resolveAll(); }
+
+  // used by value types while reading
+  void error(const std::string& message);                               // at the current file and path
+  void errorAt(const std::string& location, const std::string& message);  // at a location() kept earlier
+  void mismatch(std::string_view expected, const nlohmann::json& got);  // "expected X, got Y"
+  class Scope {
+   public:
+    Scope(SceneReader& r, std::string segment);
+    ~Scope();
+    Scope(const Scope&) = delete;
+
+   private:
+    SceneReader& r_;
+  };
+  [[nodiscard]] Scope at(std::string_view key) { return Scope(*this, std::string(key)); }
+  [[nodiscard]] Scope at(std::size_t index) { return Scope(*this, std::to_string(index)); }
+  // Resolve a reference by path once every object exists: `pick` takes what is wanted from the
+  // object found (the object itself or one of its components, named `wanted` in messages).
+  void deferReference(std::string path, std::string wanted, std::function<Object*(GameObject*)> pick,
+                      std::function<void(Object*)> assign);
+  // Run a check once every reference is resolved (button bindings check their targets).
+  void afterResolve(std::function<void()> check);
+  [[nodiscard]] Engine& engine() { return engine_; }
+  [[nodiscard]] Resources& resources();
+  [[nodiscard]] GameObject* currentObject() const { return current_; }
+  [[nodiscard]] std::string location() const;  // "scene: [file] /json/path"
+
+  // Find an object by a reference path: "Root/Child" from the scene root, "./Child" or "../Sibling"
+  // relative to `from`.
+  [[nodiscard]] GameObject* resolve(std::string_view path, GameObject* from) const;
+
+ private:
+  struct Deferred;
+  struct FileContext;
+  void readObjects(const nlohmann::json& list, GameObject* parent, std::vector<std::unique_ptr<GameObject>>* roots);
+  void readObject(const nlohmann::json& j, GameObject* parent, std::vector<std::unique_ptr<GameObject>>* roots);
+  void readInclude(const std::string& relative, GameObject* parent, std::vector<std::unique_ptr<GameObject>>* roots);
+  void readComponent(const nlohmann::json& j, GameObject& obj);
+  bool parseFile(const std::string& text, const std::filesystem::path& file, nlohmann::json& out);
+  void resolveAll();
+  void record(const std::string& where, const std::string& message);  // errors_ and problems_
+  // A problem of a whole file (it cannot be read or parsed), outside any object.
+  void fileError(const std::filesystem::path& file, const std::string& where, const std::string& message);
+
+
+  Engine& engine_;
+  std::vector<std::string> errors_;
+  std::vector<Problem> problems_;
+  struct ObjectAt {
+    std::filesystem::path file;
+    std::string object;
+  };
+  std::map<std::string, ObjectAt, std::less<>> objectAt_;  // location() of each object read
+  std::vector<std::string> objectNames_;                   // the names from the root to the object read
+  std::unordered_map<const GameObject*, std::filesystem::path> fileOf_;
+  std::vector<std::filesystem::path> filesRead_;
+  std::vector<std::string> path_;
+  std::vector<std::filesystem::path> files_;  // the include stack
+  std::vector<std::unique_ptr<Deferred>> deferred_;
+  std::vector<std::function<void()>> checks_;
+  std::vector<GameObject*> builtRoots_;
+  GameObject* current_ = nullptr;
+};
+
+}  // namespace ls

@@ -1,0 +1,130 @@
+#pragma once
+// Colliders: the shapes of the physics world (platform/physics/Physics.h). A collider is solid or a trigger
+// volume; it takes part in the world while it is enabled and its object is active in the hierarchy.
+//
+// A collider belongs to the nearest enabled Rigidbody on its object or the object's parents (its
+// attached body); one without is static. A trigger pair needs at least one trigger and a rigid body
+// on at least one side, so static volumes (checkpoints, doors) notice the player and the car, which
+// carry bodies, and never the walls and floors around them.
+//
+// Shapes follow their object's transform: center is in the object's local space and the size is
+// scaled by the object's world scale. Boxes turn with the object; a capsule lies along its local
+// axis `direction` (0 x, 1 y, 2 z).
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace ls {
+
+class Physics;
+class Rigidbody;
+
+// An axis-aligned box in world space.
+struct Bounds {
+  Vec3 min, max;
+  [[nodiscard]] bool overlaps(const Bounds& o) const {
+    return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y && min.z <= o.max.z &&
+           o.min.z <= max.z;
+  }
+  [[nodiscard]] Bounds expanded(float by) const { return {min - Vec3{by, by, by}, max + Vec3{by, by, by}}; }
+  [[nodiscard]] Bounds merged(const Bounds& o) const;  // Get the box holding both.
+};
+
+// A collider's shape in world space: an oriented box, or a capsule (a segment swept by a radius,
+// a sphere when the segment is a single point).
+struct WorldShape {
+  enum class Kind { Box, Capsule };
+  Kind kind = Kind::Box;
+  Vec3 center;
+  Vec3 axes[3] = {Vec3::right(), Vec3::up(), Vec3::forward()};  // box: unit axes
+  Vec3 half;                                                      // box: half extents along them
+  Vec3 p0, p1;                                                    // capsule: the segment
+  float radius = 0;                                               // capsule: the radius
+
+  [[nodiscard]] Bounds bounds() const;
+  void translate(Vec3 by);
+  // Get the interval the shape covers along a unit axis.
+  void project(Vec3 axis, float& lo, float& hi) const;
+  [[nodiscard]] float smallestExtent() const;  // thinnest size across the shape
+};
+
+// How two shapes meet: move the first along `normal` by `depth` to part them. A negative depth is
+// a gap smaller than the skin asked for; `point` lies about where they touch.
+struct Contact {
+  Vec3 normal;
+  float depth = 0;
+  Vec3 point;
+};
+
+// Find how `a` meets `b`; nothing when they are further apart than `skin`.
+[[nodiscard]] std::optional<Contact> findContact(const WorldShape& a, const WorldShape& b, float skin);
+// Cast a ray (unit direction) at a shape: the distance to the first hit within maxDistance and the
+// surface normal there. A ray that starts inside the shape does not hit it.
+[[nodiscard]] std::optional<float> castRay(const WorldShape& s, Vec3 origin, Vec3 direction, float maxDistance,
+                                           Vec3& normal);
+
+class Collider : public Component {
+ public:
+  static void reflect(TypeBuilder<Collider>& t);
+  ~Collider() override;
+
+  bool isTrigger = false;  // a volume that reports enter / stay / leave instead of blocking
+  Vec3 center;             // in the object's local space
+
+  // lifecycle: a collider is in the world between onEnable and onDisable
+  void onEnable() override;
+  void onDisable() override;
+
+  // shape
+  [[nodiscard]] virtual WorldShape worldShape() const = 0;  // Get the shape as it stands now.
+  [[nodiscard]] Bounds bounds() const { return worldShape().bounds(); }
+  // Get the body this collider moves with: the nearest enabled Rigidbody on its object or its
+  // parents, or nullptr for a static collider.
+  [[nodiscard]] Rigidbody* attachedRigidbody() const;
+  [[nodiscard]] bool inWorld() const { return world_ != nullptr; }
+
+ protected:
+  // The object's world position, rotation and scale in one walk up the hierarchy.
+  struct Pose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+  };
+  [[nodiscard]] Pose pose() const;
+
+ private:
+  friend class Physics;
+  Physics* world_ = nullptr;
+  uint64_t id_ = 0;  // order of first entry into the world: events and queries go by it
+};
+
+// ---- box ----
+class BoxCollider final : public Collider {
+ public:
+  static void reflect(TypeBuilder<BoxCollider>& t);
+  Vec3 size = Vec3::one();  // edge lengths in local units
+  [[nodiscard]] WorldShape worldShape() const override;
+};
+
+// ---- sphere ----
+class SphereCollider final : public Collider {
+ public:
+  static void reflect(TypeBuilder<SphereCollider>& t);
+  float radius = 0.5f;  // scaled by the largest axis of the world scale
+  [[nodiscard]] WorldShape worldShape() const override;
+};
+
+// ---- capsule ----
+class CapsuleCollider final : public Collider {
+ public:
+  static void reflect(TypeBuilder<CapsuleCollider>& t);
+  float radius = 0.5f;
+  float height = 2;   // end to end, caps included
+  int direction = 1;  // local axis it lies along: 0 x, 1 y, 2 z
+  [[nodiscard]] WorldShape worldShape() const override;
+};
+
+}  // namespace ls

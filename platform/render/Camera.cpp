@@ -1,0 +1,18 @@
+#include "platform/render/Camera.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
+
+namespace ls {
+
+void Camera::reflect(TypeBuilder<Camera>& t) { t.field("fieldOfView", &Camera::fieldOfView); }
+LS_REGISTER_COMPONENT(Camera);
+
+Camera* Camera::main(const Engine& engine) {
+  for (GameObject* o : engine.findAllWithTag("MainCamera"))
+    for (Camera* c : o->getComponents<Camera>())
+      if (c->enabled()) return c;
+  return nullptr;
+}
+
+}  // namespace ls

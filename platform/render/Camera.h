@@ -1,0 +1,22 @@
+#pragma once
+// A camera: marks the object the scene is seen from. Several cameras may exist (walking, driving,
+// cut-scene); the game switches them by activating their objects or enabling the component. The
+// main camera is the first enabled camera on an active object tagged "MainCamera".
+
+#include "platform/core/Component.h"
+
+namespace ls {
+
+class Engine;
+
+class Camera final : public Component {
+ public:
+  static void reflect(TypeBuilder<Camera>& t);
+
+  float fieldOfView = 60;  // vertical, in degrees
+
+  // Get the scene's main camera, or nullptr.
+  [[nodiscard]] static Camera* main(const Engine& engine);
+};
+
+}  // namespace ls

@@ -1,0 +1,353 @@
+#include "platform/services/SettingsStore.h"
+
+#include <sqlite3.h>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <system_error>
+
+namespace ls {
+namespace {
+
+constexpr const char* kFileName = "settings.sqlite3";
+
+// Keys are blobs so that any byte string (also an empty one, or one that is not valid UTF-8) is
+// kept exactly; a float is kept as its 32-bit pattern so that what comes back is bit for bit what
+// went in (SQLite would turn a NaN into NULL).
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS prefs ("
+    " key BLOB PRIMARY KEY NOT NULL,"
+    " kind TEXT NOT NULL CHECK (kind IN ('int', 'float')),"
+    " value INTEGER NOT NULL CHECK (value BETWEEN -2147483648 AND 2147483647)"
+    ") WITHOUT ROWID";
+
+// Another program (`lifesim prefs`) may hold the file for a moment; wait for it rather than fail.
+constexpr int kBusyTimeoutMs = 2000;
+
+const char* kindName(SettingsStore::Entry::Kind kind) {
+  return kind == SettingsStore::Entry::Kind::Int ? "int" : "float";
+}
+
+bool isBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+
+// Runs one statement and collects the first column of each row; returns the SQLite result code.
+int exec(sqlite3* db, const char* sql, std::vector<std::string>* rows, std::string& error) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (rc == SQLITE_OK) {
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+      if (!rows) continue;
+      const unsigned char* text = sqlite3_column_text(stmt, 0);
+      rows->emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+    }
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  }
+  if (rc != SQLITE_OK) error = sqlite3_errmsg(db);
+  sqlite3_finalize(stmt);
+  return rc;
+}
+
+void bindKey(sqlite3_stmt* stmt, std::string_view key) {
+  // An empty view may carry a null pointer, which SQLite would store as NULL, not as "".
+  if (key.empty())
+    sqlite3_bind_zeroblob(stmt, 1, 0);
+  else
+    sqlite3_bind_blob(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+}
+
+std::string utcStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &tm);
+  return text;
+}
+
+std::string envOrEmpty(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+}  // namespace
+
+SettingsStore::SettingsStore(std::filesystem::path dataDir, Log& log)
+    : file_(std::move(dataDir) / kFileName), log_(log) {
+  std::error_code ec;
+  std::filesystem::create_directories(file_.parent_path(), ec);
+  if (ec) {
+    log_.errorf("settings: [{}] cannot create its folder ({}); settings are kept for this run only",
+                file_.string(), ec.message());
+    return;
+  }
+  std::string reason;
+  switch (openFile(reason)) {
+    case OpenResult::Ok: return;
+    case OpenResult::Unavailable:
+      closeFile();
+      log_.errorf("settings: [{}] cannot be opened ({}); settings are kept for this run only",
+                  file_.string(), reason);
+      return;
+    case OpenResult::Unreadable: setAside(reason); return;
+  }
+}
+
+SettingsStore::~SettingsStore() { closeFile(); }
+
+SettingsStore::OpenResult SettingsStore::openFile(std::string& reason) {
+  std::error_code ec;
+  bool existed = std::filesystem::exists(std::filesystem::symlink_status(file_, ec));
+  int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // Something we cannot read is in the way and is set aside; when nothing was there, the folder
+  // is at fault and nothing is moved. A store another program holds is left alone too.
+  auto failed = [&](int code) {
+    return existed && !isBusy(code) ? OpenResult::Unreadable : OpenResult::Unavailable;
+  };
+  if (rc != SQLITE_OK) {
+    reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    return failed(rc);
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+
+  // A garbage file opens fine; the first read finds out, and a full check catches damaged pages.
+  std::vector<std::string> check;
+  rc = exec(db_, "PRAGMA quick_check", &check, reason);
+  if (rc != SQLITE_OK) return failed(rc);
+  if (check.size() != 1 || check[0] != "ok") {
+    reason = "damaged: " + (check.empty() ? std::string("no check result") : check[0]);
+    return OpenResult::Unreadable;
+  }
+
+  bool readOnly = sqlite3_db_readonly(db_, "main") == 1;
+  if (!readOnly) {
+    // WAL with a full sync: one append and one flush per write, each write its own transaction
+    // (about five times faster than a rollback journal). Where WAL is not available, SQLite keeps
+    // its rollback journal, which is just as safe.
+    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", kSchema}) {
+      rc = exec(db_, sql, nullptr, reason);
+      if (rc != SQLITE_OK) return failed(rc);
+    }
+  }
+  if (rc = loadEntries(reason); rc != SQLITE_OK) {
+    values_.clear();
+    return failed(rc);
+  }
+  if (readOnly)
+    log_.warningf("settings: [{}] is read-only; changes are kept for this run only", file_.string());
+
+  const char* upsert = "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)";
+  const char* erase = "DELETE FROM prefs WHERE key = ?1";
+  rc = sqlite3_prepare_v2(db_, upsert, -1, &upsert_, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, erase, -1, &erase_, nullptr);
+  if (rc != SQLITE_OK) {
+    reason = sqlite3_errmsg(db_);
+    values_.clear();
+    return failed(rc);
+  }
+  return OpenResult::Ok;
+}
+
+int SettingsStore::loadEntries(std::string& reason) {
+  if (sqlite3_db_readonly(db_, "main") == 1) {
+    // A read-only store that never got its table (an empty file) simply holds nothing.
+    std::vector<std::string> found;
+    int rc = exec(db_, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", &found,
+                  reason);
+    if (rc != SQLITE_OK || found.empty()) return rc;
+  }
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value, typeof(value) FROM prefs", -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) {
+    reason = sqlite3_errmsg(db_);
+    return rc;
+  }
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const void* keyData = sqlite3_column_blob(stmt, 0);
+    std::string key(static_cast<const char*>(keyData), keyData ? sqlite3_column_bytes(stmt, 0) : 0);
+    auto text = [&](int col) {
+      const unsigned char* t = sqlite3_column_text(stmt, col);
+      return std::string(t ? reinterpret_cast<const char*>(t) : "");
+    };
+    std::string kind = text(1);
+    std::int64_t value = sqlite3_column_int64(stmt, 2);
+    // Rows another program wrote badly are skipped, not dropped: the file keeps them.
+    const char* problem = nullptr;
+    if (kind != "int" && kind != "float")
+      problem = "its kind is neither int nor float";
+    else if (text(3) != "integer" || value < INT32_MIN || value > INT32_MAX)
+      problem = "its value is not a 32-bit number";
+    if (problem) {
+      log_.warningf("settings: [{}] ignoring the entry \"{}\": {}", file_.string(), printableKey(key),
+                    problem);
+      continue;
+    }
+    values_[std::move(key)] = {kind == "int" ? Entry::Kind::Int : Entry::Kind::Float,
+                               static_cast<int>(value)};
+  }
+  if (rc != SQLITE_DONE) reason = sqlite3_errmsg(db_);
+  sqlite3_finalize(stmt);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+void SettingsStore::closeFile() {
+  sqlite3_finalize(upsert_);
+  sqlite3_finalize(erase_);
+  upsert_ = erase_ = nullptr;
+  if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+void SettingsStore::setAside(const std::string& reason) {
+  // Closing would copy the journal into the damaged file; leave both as they were found.
+  if (db_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  closeFile();
+  values_.clear();
+  namespace fs = std::filesystem;
+  std::string base = file_.string() + ".corrupt-" + utcStamp();
+  fs::path aside = base;
+  std::error_code ec;
+  for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n) aside = base + "-" + std::to_string(n);
+
+  fs::rename(file_, aside, ec);
+  if (ec) {
+    log_.errorf("settings: [{}] is unreadable ({}) and could not be set aside ({}); settings are kept "
+                "for this run only",
+                file_.string(), reason, ec.message());
+    return;
+  }
+  // The journal belongs to the old file and goes with it: left here, its pages could be replayed
+  // into the new store. An empty journal holds nothing, and the shared-memory index is rebuilt
+  // from the journal, so both are dropped.
+  for (const char* suffix : {"-wal", "-journal"}) {
+    fs::path companion = file_.string() + suffix;
+    if (!fs::exists(fs::symlink_status(companion, ec))) continue;
+    if (fs::is_regular_file(companion, ec) && fs::file_size(companion, ec) == 0)
+      fs::remove(companion, ec);
+    else
+      fs::rename(companion, aside.string() + suffix, ec);
+  }
+  fs::remove(file_.string() + "-shm", ec);
+  log_.errorf("settings: [{}] is unreadable ({}); set aside as [{}]; starting with an empty store",
+              file_.string(), reason, aside.string());
+
+  std::string again;
+  if (openFile(again) != OpenResult::Ok) {
+    closeFile();
+    values_.clear();
+    log_.errorf("settings: [{}] cannot be created ({}); settings are kept for this run only",
+                file_.string(), again);
+  }
+}
+
+bool SettingsStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+int SettingsStore::getInt(std::string_view key, int fallback) const {
+  auto it = values_.find(key);
+  return it != values_.end() && it->second.kind == Entry::Kind::Int ? it->second.bits : fallback;
+}
+
+float SettingsStore::getFloat(std::string_view key, float fallback) const {
+  auto it = values_.find(key);
+  return it != values_.end() && it->second.kind == Entry::Kind::Float ? std::bit_cast<float>(it->second.bits)
+                                                                       : fallback;
+}
+
+void SettingsStore::setInt(std::string_view key, int value) {
+  Value v{Entry::Kind::Int, value};
+  write(key, &v);
+}
+
+void SettingsStore::setFloat(std::string_view key, float value) {
+  Value v{Entry::Kind::Float, std::bit_cast<int>(value)};
+  write(key, &v);
+}
+
+void SettingsStore::deleteKey(std::string_view key) { write(key, nullptr); }
+
+void SettingsStore::write(std::string_view key, const Value* value) {
+  // Memory first: whatever happens to the file, the game sees what it wrote.
+  auto it = values_.find(key);
+  if (value && it != values_.end())
+    it->second = *value;
+  else if (value)
+    values_.emplace(std::string(key), *value);
+  else if (it != values_.end())
+    values_.erase(it);
+
+  const char* verb = value ? "save" : "delete";
+  if (!db_) {
+    log_.errorf("settings: [{}] could not {} \"{}\" (the store is not open); kept for this run only",
+                file_.string(), verb, printableKey(key));
+    return;
+  }
+  sqlite3_stmt* stmt = value ? upsert_ : erase_;
+  bindKey(stmt, key);
+  if (value) {
+    sqlite3_bind_text(stmt, 2, kindName(value->kind), -1, SQLITE_STATIC);
+    sqlite3_bind_int(stmt, 3, value->bits);
+  }
+  int rc = sqlite3_step(stmt);
+  std::string error = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_);
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  // Each write is a single statement in its own transaction, so a failed one leaves nothing open.
+  if (rc == SQLITE_DONE) return;
+  log_.errorf("settings: [{}] could not {} \"{}\" ({}); kept for this run only", file_.string(), verb,
+              printableKey(key), error);
+}
+
+std::vector<SettingsStore::Entry> SettingsStore::entries() const {
+  std::vector<Entry> list;
+  list.reserve(values_.size());
+  for (const auto& [key, v] : values_) {
+    bool isInt = v.kind == Entry::Kind::Int;
+    list.push_back({key, v.kind, isInt ? v.bits : 0, isInt ? 0.0f : std::bit_cast<float>(v.bits)});
+  }
+  return list;
+}
+
+const std::filesystem::path& SettingsStore::file() const { return file_; }
+
+std::filesystem::path defaultDataDir() {
+  if (std::string dir = envOrEmpty("LIFESIM_DATA_DIR"); !dir.empty()) return dir;
+  // Relative values of XDG_DATA_HOME are invalid and ignored, as the base-directory rules say.
+  if (std::filesystem::path xdg = envOrEmpty("XDG_DATA_HOME"); xdg.is_absolute()) return xdg / "lifesim";
+  std::string home = envOrEmpty("HOME");
+  if (home.empty()) {
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) home = pw->pw_dir;
+  }
+  if (home.empty()) return std::filesystem::path(".local") / "share" / "lifesim";
+  return std::filesystem::path(home) / ".local" / "share" / "lifesim";
+}
+
+std::string printableKey(std::string_view key) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(key.size());
+  for (char c : key) {
+    auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default:
+        if (byte < 0x20 || byte == 0x7f) {
+          out += "\\x";
+          out += kHex[byte >> 4];
+          out += kHex[byte & 0xf];
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out;
+}
+
+}  // namespace ls

@@ -1,0 +1,83 @@
+#pragma once
+// The engine's persistent settings store: 32-bit int and float values under any string key, kept
+// in one SQLite file in the player's data directory. The game keeps its progress here
+// ("openlevel", "key") and the quiz its marks (keys are whole question texts) and "SoundVolume".
+//
+// Values are typed: a key holds either an int or a float, and reading it as the other kind gives
+// the fallback. Reads are served from a copy loaded at open; every write goes to the file at once,
+// in its own transaction, so a crash at any moment leaves each write either whole or absent.
+// Nothing here throws: a store that cannot be read is set aside and replaced by an empty one, and a
+// write that cannot be saved keeps its value for this run; both are reported in the log as
+// "settings: [path] ...". Main thread only.
+
+#include "platform/core/Log.h"
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace ls {
+
+class SettingsStore {
+ public:
+  // Open (or create) "settings.sqlite3" in `dataDir`, creating the folder when missing.
+  SettingsStore(std::filesystem::path dataDir, Log& log);
+  ~SettingsStore();
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
+  // reading
+  [[nodiscard]] bool hasKey(std::string_view key) const;                        // Check if the key holds a value of either kind.
+  [[nodiscard]] int getInt(std::string_view key, int fallback = 0) const;       // Get the int, or fallback when absent or not an int.
+  [[nodiscard]] float getFloat(std::string_view key, float fallback = 0) const; // Get the float, or fallback when absent or not a float.
+
+  // writing (each one is committed before it returns)
+  void setInt(std::string_view key, int value);      // Store an int, replacing any value of the key.
+  void setFloat(std::string_view key, float value);  // Store a float, replacing any value of the key.
+  void deleteKey(std::string_view key);              // Remove the key; nothing happens when it is absent.
+
+  struct Entry {
+    std::string key;
+    enum class Kind { Int, Float } kind;
+    int intValue;      // 0 for a float entry
+    float floatValue;  // 0 for an int entry
+  };
+  [[nodiscard]] std::vector<Entry> entries() const;  // Get every entry, sorted by key (byte order).
+
+  [[nodiscard]] const std::filesystem::path& file() const;  // Get the store file's path.
+
+ private:
+  struct Value {
+    Entry::Kind kind;
+    int bits;  // the int itself, or the float's bit pattern, exactly as the file holds it
+  };
+
+  enum class OpenResult { Ok, Unreadable, Unavailable };
+  OpenResult openFile(std::string& reason);
+  int loadEntries(std::string& reason);  // SQLite result code
+  void closeFile();
+  void setAside(const std::string& reason);
+  void write(std::string_view key, const Value* value);
+
+  std::filesystem::path file_;
+  Log& log_;
+  sqlite3* db_ = nullptr;  // null when the store runs in memory only
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* erase_ = nullptr;
+  std::map<std::string, Value, std::less<>> values_;
+};
+
+// The player's data directory when none is given: $LIFESIM_DATA_DIR, else $XDG_DATA_HOME/lifesim,
+// else ~/.local/share/lifesim.
+[[nodiscard]] std::filesystem::path defaultDataDir();
+
+// Write a key on one line: backslash, tab, new line and other control bytes as escapes (\t, \n,
+// \x1f), everything else (quotes, any Unicode) as it stands.
+[[nodiscard]] std::string printableKey(std::string_view key);
+
+}  // namespace ls

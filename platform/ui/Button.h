@@ -1,0 +1,43 @@
+#pragma once
+// An on-screen button. A click runs the bindings set in the scene (target object, component type,
+// operation, optional argument), then the listeners added in code, each tied to the object that
+// added it.
+//
+// A person can press a button only when its object is active in the hierarchy, its canvas is
+// enabled and it is interactable; the runner's `press` and the window use canBePressed() for that.
+
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Object.h"
+#include "platform/core/Value.h"
+
+#include <string>
+#include <vector>
+
+namespace ls {
+
+// One scene binding of a click.
+struct ButtonBinding {
+  Ref<GameObject> target;
+  std::string component;  // registered type name on `target`
+  std::string op;         // operation of that component
+  Value arg;              // optional argument
+};
+
+class Button final : public Component {
+ public:
+  static void reflect(TypeBuilder<Button>& t);
+
+  bool interactable = true;
+  std::vector<ButtonBinding> onClick;
+  Event<> clicked;  // listeners added in code
+
+  // Check if a person could press it now; `why` says what stops it.
+  [[nodiscard]] bool canBePressed(std::string* why = nullptr) const;
+  // Run the click: bindings, then listeners. The caller checks canBePressed() first.
+  void click();
+  // Drop every listener added in code; the scene's bindings stay.
+  void removeAllListeners();
+};
+
+}  // namespace ls

@@ -1,0 +1,46 @@
+#include "platform/ui/Joystick.h"
+
+#include "platform/ui/Canvas.h"
+#include "platform/core/Reflection.h"
+
+#include <cmath>
+
+namespace ls {
+
+void Joystick::reflect(TypeBuilder<Joystick>& t) {
+  t.field("frozen", &Joystick::frozen)
+      .op("Freeze", &Joystick::Freeze)
+      .op("Unfreeze", &Joystick::Unfreeze)
+      .op("Recentre", &Joystick::Recentre);
+}
+LS_REGISTER_COMPONENT(Joystick);
+
+bool Joystick::canBeDragged(std::string* why) const {
+  auto no = [why](std::string reason) {
+    if (why) *why = std::move(reason);
+    return false;
+  };
+  if (!gameObject().activeInHierarchy()) return no("the joystick's object is inactive");
+  if (!enabled()) return no("the joystick is disabled");
+  if (const Canvas* c = canvasOf(gameObject()); c && !c->isActiveAndEnabled())
+    return no("its canvas \"" + c->gameObject().path() + "\" is off");
+  if (frozen) return no("the joystick is frozen");
+  return true;
+}
+
+bool Joystick::setStick(float x, float y) {
+  if (!canBeDragged()) return false;
+  if (!std::isfinite(x) || !std::isfinite(y)) x = y = 0;
+  Vec2 v{x, y};
+  float len = v.magnitude();
+  if (len > 1.0f) v = v * (1.0f / len);
+  stick_ = v;
+  return true;
+}
+
+void Joystick::Freeze() { frozen = true; }
+void Joystick::Unfreeze() { frozen = false; }
+void Joystick::Recentre() { stick_ = {}; }
+void Joystick::onDisable() { stick_ = {}; }
+
+}  // namespace ls

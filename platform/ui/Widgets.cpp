@@ -1,0 +1,106 @@
+// Registration and behaviour of the core widgets: Canvas, Text and Button.
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Interaction.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/SceneReader.h"
+#include "platform/ui/Text.h"
+
+#include <nlohmann/json.hpp>
+
+LS_RECORD(ls::ButtonBinding, .field("target", &ls::ButtonBinding::target)
+                                 .field("component", &ls::ButtonBinding::component)
+                                 .field("op", &ls::ButtonBinding::op)
+                                 .field("arg", &ls::ButtonBinding::arg));
+
+namespace ls {
+
+// ---- Canvas ----
+
+void Canvas::reflect(TypeBuilder<Canvas>&) {}
+LS_REGISTER_COMPONENT(Canvas);
+
+Canvas* canvasOf(const GameObject& widget) { return widget.getComponentInParent<Canvas>(true); }
+
+// ---- Text ----
+
+void Text::reflect(TypeBuilder<Text>& t) { t.field("text", &Text::text).field("color", &Text::color); }
+LS_REGISTER_COMPONENT(Text);
+
+// ---- Button ----
+
+namespace {
+
+// The onClick list reads like any array of records, then checks each binding once every object
+// of the scene exists: the component must be on the target and have the operation.
+class BindingListType final : public VectorType<ButtonBinding> {
+ public:
+  void read(void* dst, const nlohmann::json& j, SceneReader& r) const override {
+    VectorType<ButtonBinding>::read(dst, j, r);
+    auto* list = static_cast<std::vector<ButtonBinding>*>(dst);
+    std::string where = r.location();
+    SceneReader* reader = &r;
+    r.afterResolve([list, where, reader] {
+      for (std::size_t i = 0; i < list->size(); ++i) {
+        const ButtonBinding& b = (*list)[i];
+        std::string at = where + "/" + std::to_string(i);
+        if (!b.target) {
+          reader->errorAt(at, "binding without a target object");
+          continue;
+        }
+        const TypeInfo* type = Registry::instance().find(b.component);
+        if (!type) {
+          reader->errorAt(at, "unknown component type \"" + b.component + "\"");
+          continue;
+        }
+        if (!b.target->getComponent(b.component)) {
+          reader->errorAt(at, "object \"" + b.target->path() + "\" has no " + b.component + " component");
+          continue;
+        }
+        const OpInfo* op = type->op(b.op);
+        if (!op) {
+          reader->errorAt(at, b.component + " has no operation \"" + b.op + "\"");
+          continue;
+        }
+        std::size_t given = b.arg.empty() ? 0 : 1;
+        if (op->params.size() != given)
+          reader->errorAt(at, b.component + "." + b.op + " takes " + std::to_string(op->params.size()) +
+                        " argument(s), the binding gives " + std::to_string(given));
+      }
+    });
+  }
+};
+
+}  // namespace
+
+void Button::reflect(TypeBuilder<Button>& t) {
+  static BindingListType bindings;
+  t.field("interactable", &Button::interactable);
+  t.field("onClick", &Button::onClick, bindings);
+}
+LS_REGISTER_COMPONENT(Button);
+
+bool Button::canBePressed(std::string* why) const { return canBeUsedByPerson(*this, interactable, why); }
+
+void Button::click() {
+  Ref<Button> self(this);
+  auto bindings = onClick;
+  for (auto& b : bindings) {
+    if (!b.target) continue;
+    Component* c = b.target->getComponent(b.component);
+    if (!c) {
+      log().errorf("button: [{}] binding target {} has no {} component", gameObject().path(), b.target->path(), b.component);
+      continue;
+    }
+    std::vector<Value> args;
+    if (!b.arg.empty()) args.push_back(b.arg);
+    InvokeResult r = engine().invoke(*c, b.op, args);
+    if (!r.ok) log().errorf("button: [{}] {}", gameObject().path(), r.error);
+  }
+  if (self) clicked.invoke();
+}
+
+void Button::removeAllListeners() { clicked.clear(); }
+
+}  // namespace ls
