@@ -188,7 +188,8 @@ struct Autoplay::Impl {
 
   void setStick(Play& p, float x, float y) {
     if (!p.hud || !p.hud->controlss) return;
-    if (Joystick* j = p.hud->controlss->getComponent<Joystick>()) j->setStick(x, y);
+    if (p.hud->controlss->getComponent<Joystick>())
+      eng.input().feed(InputEvent::drag(p.hud->controlss->path(), "stick", x, y));
   }
 
   void setPedals(Play& p, float throttle, float steer, float brake) {
@@ -198,9 +199,10 @@ struct Autoplay::Impl {
     // The pedals are on the driving controls; while those are away a person cannot touch them.
     bool canTouch = p.hud && p.hud->VehicleCanvas && p.hud->VehicleCanvas->enabled() &&
                     p.hud->VehicleCanvas->gameObject().activeInHierarchy();
-    cc->throttleInput = canTouch ? throttle : 0;
-    cc->steerInput = canTouch ? steer : 0;
-    cc->brakeInput = canTouch ? brake : 0;
+    std::string path = c->path();
+    eng.input().feed(InputEvent::drag(path, "throttle", canTouch ? throttle : 0));
+    eng.input().feed(InputEvent::drag(path, "steer", canTouch ? steer : 0));
+    eng.input().feed(InputEvent::drag(path, "brake", canTouch ? brake : 0));
   }
 
   void plan(Play& p, Vec3 from, Vec3 goal, bool driving) {
