@@ -2,6 +2,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Input.h"
 #include "platform/ui/Interaction.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/SceneReader.h"
@@ -82,6 +83,11 @@ void Button::reflect(TypeBuilder<Button>& t) {
 LS_REGISTER_COMPONENT(Button);
 
 bool Button::canBePressed(std::string* why) const { return canBeUsedByPerson(*this, interactable, why); }
+
+void Button::onInputEvent(const InputEvent& e) {
+  // Checked again here: the state may change between the feed and the frame.
+  if (e.kind == InputEvent::Kind::Press && canBePressed()) click();
+}
 
 void Button::click() {
   Ref<Button> self(this);
