@@ -36,8 +36,10 @@ class Autoplay {
   // a level whose root holds nothing to play.
   AutoplayReport play(std::optional<int> onlyLevel);
 
- private:
+  // The bot's insides (app/autoplay/Bot.h), named here so that its mini-game players can use them.
   struct Impl;
+
+ private:
   Runner& run_;
   std::ostream& out_;
 };

@@ -128,7 +128,8 @@ class Engine {
   void frame();                                  // Run one frame of config().frameTime.
   void frame(float dt);                          // Run one frame of `dt` seconds of unscaled time.
   [[nodiscard]] bool inFrame() const { return inFrame_; }
-  // Run `fn` during the input phase of the next frame (the runner's button presses).
+  // Run `fn` during the input phase of the next frame, after the widget events (a scenario's
+  // calls). What a person does goes through input().feed() instead, so a recording sees it.
   void queueInput(std::function<void()> fn) { inputQueue_.push_back(std::move(fn)); }
 
   // routines (used through Component)
@@ -163,6 +164,7 @@ class Engine {
   struct DelayedDestroy;
 
   void runFrame(float dt);
+  void deliverWidgetEvent(const InputEvent& e);
   void runPendingStarts();
   void physicsSteps();
   void rebuildLists();
