@@ -1,4 +1,5 @@
 #include "app/autoplay/Bot.h"
+#include "platform/core/Input.h"
 #include "platform/nav/Navigation.h"
 #include "platform/character/ThirdPersonController.h"
 #include "platform/ui/Joystick.h"
@@ -9,7 +10,8 @@ using autoplay::flat;
 
 void Autoplay::Impl::setStick(Play& p, float x, float y) {
   if (!p.hud || !p.hud->controlss) return;
-  if (Joystick* j = p.hud->controlss->getComponent<Joystick>()) j->setStick(x, y);
+  if (p.hud->controlss->getComponent<Joystick>())
+    eng.input().feed(InputEvent::drag(p.hud->controlss->path(), "stick", x, y));
 }
 
 void Autoplay::Impl::plan(Play& p, Vec3 from, Vec3 goal, bool driving) {
