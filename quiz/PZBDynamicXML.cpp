@@ -6,6 +6,7 @@
 #include "platform/services/WebRequest.h"
 #include "quiz/PZBGameController.h"
 
+#include <filesystem>
 #include <memory>
 
 namespace Puzzlebox::Types {
@@ -31,7 +32,12 @@ void PZBDynamicXML::onWake() {
 }
 
 std::string PZBDynamicXML::fetchAddress(const std::string& type) const {
-  return type == "Local" ? "file:///" + xmlAddress : xmlAddress;
+  if (type != "Local") return xmlAddress;
+  // A relative path names a file the game ships: it is read from the content folder, wherever
+  // the game was installed ("questions/general.xml").
+  if (!xmlAddress.empty() && !std::filesystem::path(xmlAddress).is_absolute())
+    return "file://" + (std::filesystem::absolute(engine().config().contentDir) / xmlAddress).lexically_normal().string();
+  return "file:///" + xmlAddress;
 }
 
 std::string PZBDynamicXML::errorMessage(const std::string& error) {
