@@ -204,6 +204,8 @@ def start_menu():
             "objects": [
                 {"name": "GameManager", "tag": "GameManager", "components": [{"type": "GameManager"}]},
                 {"name": "EventSystem", "components": [{"type": "EventSystem"}, {"type": "StandaloneInputModule"}]},
+                # A root object: the music it plays goes on across the quiz's scene loads.
+                {"name": "Music", "tag": "Music", "components": [{"type": "AudioSource", "volume": 0.4}, {"type": "PZBGlobalMusic"}]},
                 {"include": "../levels/quiz-screen.json"},
                 {"include": "../levels/quiz-menu.json"}]}
 
