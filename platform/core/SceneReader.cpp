@@ -175,6 +175,7 @@ std::vector<std::unique_ptr<GameObject>> SceneReader::readFile(const std::filesy
 std::vector<std::unique_ptr<GameObject>> SceneReader::readText(const std::string& text, const std::filesystem::path& file) {
   std::vector<std::unique_ptr<GameObject>> roots;
   json doc;
+  engine_.noteContentRead(file, text);
   if (!parseFile(text, file, doc)) return {};
   files_.push_back(file);
   filesRead_.push_back(file);
@@ -229,6 +230,7 @@ void SceneReader::readInclude(const std::string& relative, GameObject* parent,
     return;
   }
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  engine_.noteContentRead(file, text);
   json doc;
   if (!parseFile(text, file, doc)) return;
   auto saved = std::move(path_);
