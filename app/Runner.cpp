@@ -50,7 +50,10 @@ Runner::~Runner() {
   }
 }
 
-LoadResult Runner::loadScene(const std::string& nameOrFile) { return engine_->loadSceneNow(nameOrFile); }
+LoadResult Runner::loadScene(const std::string& nameOrFile) {
+  if (nameOrFile.ends_with(".json")) return engine_->loadSceneFile(nameOrFile);
+  return engine_->loadSceneNow(nameOrFile);
+}
 
 LoadResult Runner::loadSceneJson(const std::string& json, const std::string& name) {
   return engine_->loadSceneText(name, json, name + ".json");
