@@ -1,4 +1,5 @@
 #include "app/autoplay/Bot.h"
+#include "platform/core/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/vehicle/CarController.h"
 
@@ -15,9 +16,11 @@ void Autoplay::Impl::setPedals(Play& p, float throttle, float steer, float brake
   // The pedals are on the driving controls; while those are away a person cannot touch them.
   bool canTouch = p.hud && p.hud->VehicleCanvas && p.hud->VehicleCanvas->enabled() &&
                   p.hud->VehicleCanvas->gameObject().activeInHierarchy();
-  cc->throttleInput = canTouch ? throttle : 0;
-  cc->steerInput = canTouch ? steer : 0;
-  cc->brakeInput = canTouch ? brake : 0;
+  std::string path = c->path();
+  Input& in = eng.input();
+  in.feed(InputEvent::drag(path, "throttle", canTouch ? throttle : 0));
+  in.feed(InputEvent::drag(path, "steer", canTouch ? steer : 0));
+  in.feed(InputEvent::drag(path, "brake", canTouch ? brake : 0));
 }
 
 // Drive toward `goal`; true once the car stands inside `stopIn`.
