@@ -1,0 +1,7 @@
+#!/bin/sh
+# Run a window test binary on the display there is, or on a virtual one (xvfb-run) when there is
+# none; without either the tests find no display and skip themselves with a message.
+if [ -z "$DISPLAY" ] && command -v xvfb-run >/dev/null 2>&1; then
+  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$@"
+fi
+exec "$@"
