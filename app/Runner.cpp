@@ -50,7 +50,10 @@ Runner::~Runner() {
   }
 }
 
-LoadResult Runner::loadScene(const std::string& nameOrFile) { return engine_->loadSceneNow(nameOrFile); }
+LoadResult Runner::loadScene(const std::string& nameOrFile) {
+  if (nameOrFile.ends_with(".json")) return engine_->loadSceneFile(nameOrFile);
+  return engine_->loadSceneNow(nameOrFile);
+}
 
 LoadResult Runner::loadSceneJson(const std::string& json, const std::string& name) {
   return engine_->loadSceneText(name, json, name + ".json");
@@ -87,11 +90,8 @@ bool Runner::canPress(const std::string& path, std::string* why) const {
 
 bool Runner::press(const std::string& path, std::string* why) {
   if (!canPress(path, why)) return false;
-  Ref<Button> button(find(path)->getComponent<Button>());
-  engine_->queueInput([button] {
-    // The state may change between the check and the frame; a person's press needs both.
-    if (button && button->canBePressed()) button->click();
-  });
+  // The button checks again in the frame's input phase: a person's press needs both.
+  engine_->input().feed(InputEvent::press(path));
   engine_->frame();
   if (frameObserver_) frameObserver_();
   return true;

@@ -2,6 +2,7 @@
 #include "app/Autoplay.h"
 #include "app/Commands.h"
 #include "app/WindowFrontEnd.h"
+#include "app/replay/PlayRecording.h"
 #include "platform/services/SettingsStore.h"
 
 #include <CLI/CLI.hpp>
@@ -61,7 +62,19 @@ const CommandRegistration playCommand("play", "Start the game at the menu with t
   sub.add_option("--screenshot", w->screenshot, "Write a PNG of the window after --after seconds of game time, then exit");
   sub.add_option("--after", w->after, "Seconds of game time before the screenshot (fixed frames)")->check(CLI::NonNegativeNumber);
   sub.add_option("--size", *size, "Window size WxH (default 1280x720)");
-  return [w, size]() -> int {
+  // Recording and replaying (app/replay/).
+  struct ReplayFlags {
+    std::string record, replay;
+    bool force = false;
+    int hashEvery = 60;
+  };
+  auto r = std::make_shared<ReplayFlags>();
+  auto* record = sub.add_option("--record", r->record, "Record what every frame receives to FILE (a replay file)");
+  sub.add_option("--replay", r->replay, "Replay FILE headless and check it reaches the recorded state")->excludes(record);
+  sub.add_flag("--force", r->force, "Replay even when the content or the file's end differs from the recording");
+  sub.add_option("--hash-every", r->hashEvery, "Frames between two checks of the state in a recording")
+      ->check(CLI::PositiveNumber);
+  return [w, size, o, r]() -> int {
     if (!size->empty()) {
       char x = 0;
       std::istringstream in(*size);
@@ -70,8 +83,10 @@ const CommandRegistration playCommand("play", "Start the game at the menu with t
         return 2;
       }
     }
-    if (!w->screenshot.empty() || !w->play.autoplay) return playInWindow(*w);
-    return play(w->play);
+    if (!r->replay.empty()) return replay::replayFile(r->replay, o->content, r->force, std::cout);
+    if (!r->record.empty() && o->autoplay) return replay::recordAutoplay(*o, r->record, r->hashEvery, std::cout);
+    if (!w->screenshot.empty() || !o->autoplay) return playInWindow(*w);
+    return play(*o);
   };
 });
 

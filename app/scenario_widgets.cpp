@@ -6,6 +6,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Camera.h"
+#include "platform/core/Input.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
@@ -65,11 +66,8 @@ const ScenarioCommandRegistration slide("slide", [](ScenarioContext& ctx, const 
   if (!v) return "slide needs a number, got " + quote(a[2]);
   std::string why;
   if (!s->canBeUsed(&why)) return "a person could not drag " + quote(a[1]) + ": " + why;
-  Ref<Slider> target(s);
-  float value = *v;
-  ctx.engine().queueInput([target, value] {
-    if (target && target->canBeUsed()) target->setValue(value);
-  });
+  // The slider checks again in the frame's input phase, as for a person's drag.
+  ctx.engine().input().feed(InputEvent::drag(a[1], "value", *v));
   ctx.engine().frame();
   return {};
 });
@@ -85,15 +83,8 @@ const ScenarioCommandRegistration choose("choose", [](ScenarioContext& ctx, cons
            quote(a[2]);
   std::string why;
   if (!d->canBeUsed(&why)) return "a person could not open " + quote(a[1]) + ": " + why;
-  Ref<Dropdown> target(d);
-  int index = *i;
-  // A person opens the list, taps the entry, and the list closes.
-  ctx.engine().queueInput([target, index] {
-    if (!target || !target->canBeUsed()) return;
-    target->Show();
-    target->setValue(index);
-    if (target) target->Hide();
-  });
+  // A person opens the list, taps the entry, and the list closes: the dropdown does it in the frame.
+  ctx.engine().input().feed(InputEvent::choose(a[1], *i));
   ctx.engine().frame();
   return {};
 });

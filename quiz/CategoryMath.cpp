@@ -38,6 +38,20 @@ std::int64_t divideInHundredths(std::int64_t a, std::int64_t b) {
   return q;
 }
 
+// Hundredths written as the game writes a number: no trailing zeros, no trailing point.
+std::string hundredthsText(std::int64_t h) {
+  const bool negative = h < 0;
+  const std::uint64_t m = negative ? 0 - static_cast<std::uint64_t>(h) : static_cast<std::uint64_t>(h);
+  std::string out = negative ? "-" : "";
+  out += std::to_string(m / 100);
+  if (const std::uint64_t frac = m % 100; frac != 0) {
+    out += '.';
+    out += static_cast<char>('0' + frac / 10);
+    if (frac % 10 != 0) out += static_cast<char>('0' + frac % 10);
+  }
+  return out;
+}
+
 }  // namespace
 
 const char* mathSign(MathOperation op) {
@@ -51,13 +65,15 @@ const char* mathSign(MathOperation op) {
 }
 
 std::string mathAnswerText(MathOperation op, std::int64_t a, std::int64_t b, std::int64_t offset) {
+  // Worked in whole numbers: products of two numbers of the range pass a float's 24 bits, where
+  // neighbouring answers would round to the same text.
   switch (op) {
-    case MathOperation::Add: return ls::formatNumber(static_cast<float>(a + b + offset));
-    case MathOperation::Subtract: return ls::formatNumber(static_cast<float>(a - b + offset));
-    case MathOperation::Multiply: return ls::formatNumber(static_cast<float>(a * b + offset));
+    case MathOperation::Add: return std::to_string(a + b + offset);
+    case MathOperation::Subtract: return std::to_string(a - b + offset);
+    case MathOperation::Multiply: return std::to_string(a * b + offset);
     case MathOperation::Divide:
       // Kept in hundredths until the end, so a wrong answer has the same two decimals.
-      return ls::formatNumber(static_cast<float>(divideInHundredths(a, b) + offset * 100) / 100.0f);
+      return hundredthsText(divideInHundredths(a, b) + offset * 100);
   }
   return "";
 }

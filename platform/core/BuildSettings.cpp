@@ -1,9 +1,9 @@
 #include "platform/core/BuildSettings.h"
 
+#include "platform/core/FileText.h"
+
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <iterator>
 
 namespace ls {
 namespace {
@@ -30,12 +30,11 @@ BuildSettings::BuildSettings(Engine& engine) : file_(engine.config().contentDir 
 
 void BuildSettings::read(Log& log) {
   const std::string where = "build-settings: [" + file_.string() + "]";
-  std::ifstream in(file_, std::ios::binary);
-  if (!in) {
-    log.error(where + " cannot be read: no such file; using the default settings");
+  std::string text, error;
+  if (!readFileText(file_, text, error)) {
+    log.errorf("{} cannot be read: {}; using the default settings", where, error);
     return;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   nlohmann::json doc;
   try {
     doc = nlohmann::json::parse(text);
@@ -46,6 +45,10 @@ void BuildSettings::read(Log& log) {
     log.errorf("{} {}: malformed JSON: {}; using the default settings", where,
                lineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0),
                pos == std::string::npos ? what : what.substr(pos + 2));
+    return;
+  } catch (const nlohmann::json::exception& e) {
+    // A number too large for a double ("1e999") is the library's out_of_range.
+    log.errorf("{} unreadable value: {}; using the default settings", where, e.what());
     return;
   }
   if (!doc.is_object()) {

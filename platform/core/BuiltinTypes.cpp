@@ -47,8 +47,7 @@ class IntType final : public Scalar<int> {
  public:
   std::string name() const override { return "int"; }
   void read(void* dst, const json& j, SceneReader& r) const override {
-    if (j.is_number_integer() && j.get<int64_t>() >= std::numeric_limits<int>::min() &&
-        j.get<int64_t>() <= std::numeric_limits<int>::max())
+    if (jsonFitsInt(j))
       *static_cast<int*>(dst) = j.get<int>();
     else
       r.mismatch("a whole number (32-bit)", j);
@@ -66,10 +65,10 @@ class FloatType final : public Scalar<float> {
  public:
   std::string name() const override { return "float"; }
   void read(void* dst, const json& j, SceneReader& r) const override {
-    if (j.is_number())
+    if (jsonFitsFloat(j))
       *static_cast<float*>(dst) = j.get<float>();
     else
-      r.mismatch("a number", j);
+      r.mismatch(j.is_number() ? "a number a float can hold" : "a number", j);
   }
   bool parse(void* dst, std::string_view text, Engine&, std::string& error) const override {
     auto v = parseFloat(text);
@@ -126,7 +125,7 @@ class OptionalStringType final : public Scalar<std::optional<std::string>> {
 bool readFloats(const json& j, float* out, std::size_t minN, std::size_t maxN) {
   if (!j.is_array() || j.size() < minN || j.size() > maxN) return false;
   for (std::size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number()) return false;
+    if (!jsonFitsFloat(j[i])) return false;
     out[i] = j[i].get<float>();
   }
   return true;
@@ -343,9 +342,9 @@ class ValueArgType final : public ValueType {
       v = Value();
     else if (j.is_boolean())
       v = Value(j.get<bool>());
-    else if (j.is_number_integer())
+    else if (jsonFitsInt(j))
       v = Value(j.get<int>());
-    else if (j.is_number())
+    else if (jsonFitsFloat(j) && !j.is_number_integer())
       v = Value(j.get<float>());
     else if (j.is_string())
       v = Value(j.get<std::string>());

@@ -19,7 +19,8 @@
 //   onDestroy()     when the component is removed (at the end of the frame of its destruction).
 //
 // One frame, in this order:
-//   1. input for the frame (button presses from the runner or the window);
+//   1. input for the frame (keys and axes fed since the last frame; then widget events such as
+//      button presses, in feed order, to onInputEvent());
 //   2. pending onStart()s;
 //   3. physics steps, 0..n per frame: onPhysicsStep(), routines waiting for a physics step, rigid
 //      bodies, then trigger and collision events;
@@ -58,6 +59,7 @@ class GameObject;
 class Log;
 class Time;
 class Input;
+struct InputEvent;
 class Random;
 struct Collision;
 struct TypeInfo;
@@ -84,6 +86,9 @@ class Component : public Object {
   virtual void onTriggerStay(Collider& other) {}   // called each physics step while it stays
   virtual void onTriggerExit(Collider& other) {}   // called when it leaves
   virtual void onCollisionEnter(Collision& collision) {}  // called when a solid contact begins
+  // called in the input phase with a widget event (press, drag) fed for this object's path; a
+  // widget checks that a person could reach it now, and ignores the event otherwise
+  virtual void onInputEvent(const InputEvent& event) {}
 
   // identity
   [[nodiscard]] GameObject& gameObject() const { return *object_; }

@@ -40,7 +40,7 @@ std::string EnumTypeBase::toText(int v) const {
 void EnumTypeBase::readInt(int& dst, const json& j, SceneReader& r) const {
   std::string names;
   for (auto& [n, v] : values_) names += (names.empty() ? "" : ", ") + n + " (" + std::to_string(v) + ")";
-  if (j.is_number_integer()) {
+  if (jsonFitsInt(j)) {
     dst = j.get<int>();
     return;
   }

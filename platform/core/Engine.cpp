@@ -302,9 +302,22 @@ void Engine::frame(float dt) {
     return;
   }
   g_current = this;
+  if (frameBefore_) frameBefore_(dt);
   inFrame_ = true;
   runFrame(dt);
   inFrame_ = false;
+  if (frameAfter_) frameAfter_();
+}
+
+void Engine::deliverWidgetEvent(const InputEvent& e) {
+  // A tap on a path that holds nothing (any more) lands on nothing, as a person's would.
+  GameObject* g = findPath(e.name);
+  if (!g) return;
+  // A widget's hook may add or remove components beside it: walk what was there.
+  std::vector<Ref<Component>> comps;
+  for (auto& c : g->components()) comps.emplace_back(c.get());
+  for (auto& c : comps)
+    if (c) c->onInputEvent(e);
 }
 
 void Engine::runFrame(float dt) {
@@ -318,6 +331,7 @@ void Engine::runFrame(float dt) {
   // 1. input
   phase_ = RoutineWait::Kind::None;
   input_.beginFrame();
+  for (const InputEvent& e : input_.takeWidgetEvents()) deliverWidgetEvent(e);
   auto queued = std::move(inputQueue_);
   inputQueue_.clear();
   for (auto& fn : queued) fn();

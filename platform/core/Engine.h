@@ -110,20 +110,41 @@ class Engine {
   // Start loading a scene in the background; poll the result each frame. When done it replaces
   // the current scene at the end of that frame (when activation is allowed).
   std::shared_ptr<SceneLoad> loadSceneAsync(std::string name);
-  // Load a scene at once, between frames (runner and tests). On error nothing changes.
-  LoadResult loadSceneNow(const std::string& nameOrFile);
+  // Load a scene by name at once, between frames (runner and tests). On error nothing changes.
+  LoadResult loadSceneNow(const std::string& name);
+  // Load a scene from a file the caller names itself (the runner's fixtures): its includes may
+  // also resolve inside the file's own folder. On error nothing changes.
+  LoadResult loadSceneFile(const std::filesystem::path& file);
   // Build a scene from a text already read (a background load, a test's scene written in code).
   LoadResult loadSceneText(const std::string& name, const std::string& text, const std::filesystem::path& file);
   [[nodiscard]] const std::string& activeSceneName() const { return sceneName_; }
   [[nodiscard]] std::filesystem::path scenePath(const std::string& name) const;
+  // Tell what is wrong with a scene name (empty when nothing): names resolve inside the content
+  // folder only, so a name that is absolute or climbs out with ".." is refused.
+  [[nodiscard]] static std::string sceneNameProblem(const std::string& name);
   [[nodiscard]] std::optional<std::string> pendingSceneLoad() const { return requestedScene_; }
 
   // frame
   void frame();                                  // Run one frame of config().frameTime.
   void frame(float dt);                          // Run one frame of `dt` seconds of unscaled time.
   [[nodiscard]] bool inFrame() const { return inFrame_; }
-  // Run `fn` during the input phase of the next frame (the runner's button presses).
+  // Run `fn` during the input phase of the next frame, after the widget events (a scenario's
+  // calls). What a person does goes through input().feed() instead, so a recording sees it.
   void queueInput(std::function<void()> fn) { inputQueue_.push_back(std::move(fn)); }
+  // Set the functions called around every frame, whoever runs it (runner, bot, window): `before`
+  // with the dt it is about to run, `after` once it has ended. One pair: a recorder's.
+  void setFrameObserver(std::function<void(float dt)> before, std::function<void()> after) {
+    frameBefore_ = std::move(before);
+    frameAfter_ = std::move(after);
+  }
+  // Set the function that sees the text of every scene or level file the scene reader reads,
+  // includes too (nullptr: none). A recording keeps their identity.
+  void setContentObserver(std::function<void(const std::filesystem::path& file, std::string_view text)> observer) {
+    contentObserver_ = std::move(observer);
+  }
+  void noteContentRead(const std::filesystem::path& file, std::string_view text) {
+    if (contentObserver_) contentObserver_(file, text);
+  }
 
   // routines (used through Component)
   RoutineHandle startRoutine(Component& owner, Routine routine, std::string_view name);
@@ -157,6 +178,7 @@ class Engine {
   struct DelayedDestroy;
 
   void runFrame(float dt);
+  void deliverWidgetEvent(const InputEvent& e);
   void runPendingStarts();
   void physicsSteps();
   void rebuildLists();
@@ -206,6 +228,9 @@ class Engine {
   uint64_t physicsStepCount_ = 0;
   std::vector<std::shared_ptr<SceneLoad>> asyncLoads_;
   std::vector<std::function<void()>> inputQueue_;
+  std::function<void(float)> frameBefore_;
+  std::function<void()> frameAfter_;
+  std::function<void(const std::filesystem::path&, std::string_view)> contentObserver_;
   bool inFrame_ = false;
   RoutineWait::Kind phase_ = RoutineWait::Kind::None;
 };

@@ -2,6 +2,7 @@
 #include "platform/core/Engine.h"
 
 #include "platform/core/EngineRecords.h"
+#include "platform/core/FileText.h"
 #include "platform/core/SceneReader.h"
 
 #include <algorithm>
@@ -51,18 +52,31 @@ void Engine::unloadScene() {
   markHierarchyDirty();
 }
 
-LoadResult Engine::loadSceneNow(const std::string& nameOrFile) {
-  std::filesystem::path file = nameOrFile;
-  std::string name = nameOrFile;
-  if (file.extension() == ".json") {
-    name = file.stem().string();
-  } else {
-    file = scenePath(nameOrFile);
+std::string Engine::sceneNameProblem(const std::string& name) {
+  if (name.empty()) return "a scene name cannot be empty";
+  std::filesystem::path p(name);
+  bool climbs = false;
+  for (auto& part : p) climbs = climbs || part == "..";
+  if (p.has_root_path() || climbs)
+    return "scene name \"" + name + "\" leaves the content folder: scenes are named as in content/scenes/, without \"..\" or a leading \"/\"";
+  return {};
+}
+
+LoadResult Engine::loadSceneNow(const std::string& name) {
+  if (auto problem = sceneNameProblem(name); !problem.empty()) return LoadResult{{"scene: " + problem}};
+  std::filesystem::path file = scenePath(name);
+  std::string text, error;
+  if (!readFileText(file, text, error)) {
+    if (error == "no such file") error = "no such scene file";
+    return LoadResult{{"scene: [" + file.string() + "] cannot be read: " + error}};
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return LoadResult{{"scene: [" + file.string() + "] cannot be read: no such scene file"}};
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return loadSceneText(name, text, file);
+}
+
+LoadResult Engine::loadSceneFile(const std::filesystem::path& file) {
+  std::string text, error;
+  if (!readFileText(file, text, error)) return LoadResult{{"scene: [" + file.string() + "] cannot be read: " + error}};
+  return loadSceneText(file.stem().string(), text, file);
 }
 
 LoadResult Engine::loadSceneText(const std::string& name, const std::string& text, const std::filesystem::path& file) {
@@ -109,11 +123,13 @@ void Engine::activateRoots(const std::vector<GameObject*>& roots) {
 std::shared_ptr<SceneLoad> Engine::loadSceneAsync(std::string name) {
   auto load = std::make_shared<SceneLoad>();
   load->name_ = name;
-  load->file_ = scenePath(name);
+  std::string problem = sceneNameProblem(name);
+  if (problem.empty()) load->file_ = scenePath(name);
   std::error_code ec;
-  load->size_ = std::filesystem::file_size(load->file_, ec);
-  if (ec) {
-    load->errors_.push_back("scene: [" + load->file_.string() + "] cannot be read: " + ec.message());
+  if (problem.empty()) load->size_ = std::filesystem::file_size(load->file_, ec);
+  if (!problem.empty() || ec) {
+    load->errors_.push_back(problem.empty() ? "scene: [" + load->file_.string() + "] cannot be read: " + ec.message()
+                                            : "scene: " + problem);
     log_.error(load->errors_.back());
     load->done_ = true;
     load->progress_ = 1;

@@ -1,5 +1,7 @@
 #include "platform/core/Input.h"
 
+#include "platform/core/NumberText.h"
+
 #include <algorithm>
 
 namespace ls {
@@ -16,18 +18,114 @@ float Input::getAxis(std::string_view name) const {
 bool Input::getMouseButton(int button) const { return heldMouse_.count(button) > 0; }
 bool Input::getMouseButtonDown(int button) const { return downMouse_.count(button) > 0; }
 
-void Input::setKey(std::string key, bool down) {
-  if (down)
-    fed_.insert(std::move(key));
-  else
-    fed_.erase(key);
+InputEvent InputEvent::key(std::string name, bool down) {
+  InputEvent e;
+  e.kind = Kind::Key;
+  e.name = std::move(name);
+  e.down = down;
+  return e;
 }
 
-void Input::setMouseButton(int button, bool down) {
-  if (down)
-    fedMouse_.insert(button);
-  else
-    fedMouse_.erase(button);
+InputEvent InputEvent::axis(std::string name, float value) {
+  InputEvent e;
+  e.kind = Kind::Axis;
+  e.name = std::move(name);
+  e.x = value;
+  return e;
+}
+
+InputEvent InputEvent::mouseButton(int button, bool down) {
+  InputEvent e;
+  e.kind = Kind::MouseButton;
+  e.number = button;
+  e.down = down;
+  return e;
+}
+
+InputEvent InputEvent::pointer(float x, float y) {
+  InputEvent e;
+  e.kind = Kind::Pointer;
+  e.x = x;
+  e.y = y;
+  return e;
+}
+
+InputEvent InputEvent::touches(int count) {
+  InputEvent e;
+  e.kind = Kind::Touches;
+  e.number = count < 0 ? 0 : count;
+  return e;
+}
+
+InputEvent InputEvent::press(std::string path) {
+  InputEvent e;
+  e.kind = Kind::Press;
+  e.name = std::move(path);
+  return e;
+}
+
+InputEvent InputEvent::drag(std::string path, std::string control, float x, float y) {
+  InputEvent e;
+  e.kind = Kind::Drag;
+  e.name = std::move(path);
+  e.control = std::move(control);
+  e.x = x;
+  e.y = y;
+  return e;
+}
+
+InputEvent InputEvent::choose(std::string path, int index) {
+  InputEvent e;
+  e.kind = Kind::Choose;
+  e.name = std::move(path);
+  e.number = index;
+  return e;
+}
+
+std::string describe(const InputEvent& e) {
+  auto q = [](const std::string& s) { return "\"" + s + "\""; };
+  switch (e.kind) {
+    case InputEvent::Kind::Key: return "key " + q(e.name) + (e.down ? " down" : " up");
+    case InputEvent::Kind::Axis: return "axis " + q(e.name) + " " + formatNumber(e.x);
+    case InputEvent::Kind::MouseButton: return "mouse button " + std::to_string(e.number) + (e.down ? " down" : " up");
+    case InputEvent::Kind::Pointer: return "pointer " + formatNumber(e.x) + " " + formatNumber(e.y);
+    case InputEvent::Kind::Touches: return "touches " + std::to_string(e.number);
+    case InputEvent::Kind::Press: return "press " + q(e.name);
+    case InputEvent::Kind::Drag:
+      return "drag " + q(e.name) + " " + e.control + " " + formatNumber(e.x) + " " + formatNumber(e.y);
+    case InputEvent::Kind::Choose: return "choose " + q(e.name) + " " + std::to_string(e.number);
+  }
+  return "?";
+}
+
+void Input::feed(const InputEvent& e) {
+  if (observer_) observer_(e);
+  switch (e.kind) {
+    case InputEvent::Kind::Key:
+      if (e.down)
+        fed_.insert(e.name);
+      else
+        fed_.erase(e.name);
+      break;
+    case InputEvent::Kind::Axis: axes_[e.name] = e.x; break;
+    case InputEvent::Kind::MouseButton:
+      if (e.down)
+        fedMouse_.insert(e.number);
+      else
+        fedMouse_.erase(e.number);
+      break;
+    case InputEvent::Kind::Pointer: pointer_ = {e.x, e.y}; break;
+    case InputEvent::Kind::Touches: touchCount_ = e.number < 0 ? 0 : e.number; break;
+    case InputEvent::Kind::Press:
+    case InputEvent::Kind::Drag:
+    case InputEvent::Kind::Choose: widgetEvents_.push_back(e); break;
+  }
+}
+
+std::vector<InputEvent> Input::takeWidgetEvents() {
+  std::vector<InputEvent> out;
+  out.swap(widgetEvents_);
+  return out;
 }
 
 void Input::beginFrame() {

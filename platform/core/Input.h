@@ -1,16 +1,69 @@
 #pragma once
-// Per-frame input state. The runner (and later the window) feeds it between frames; the engine
-// turns the fed state into this frame's edges (went down, went up) when a frame begins. Keys are
-// named as the game names them: "Escape", "Alpha0", "Alpha1", "Space", "F", "UpArrow", ...
+// Per-frame input state. Keys are named as the game names them: "Escape", "Alpha0", "Alpha1",
+// "Space", "F", "UpArrow", ...
+//
+// One way in. Everything a person, the bot or a scenario does to the game between frames is an
+// InputEvent handed to Input::feed(): keys, axes (a gamepad's sticks are axes, its buttons keys),
+// mouse buttons, the pointer, the touch count, and what a finger does to an on-screen widget (a
+// button press, a joystick drag, a pedal). The setters below are shorthands for feed(). The state
+// takes effect when the next frame begins: the engine turns held keys into this frame's edges
+// (went down, went up), then hands each widget event, in feed order, to the components of the
+// object on its path (Component::onInputEvent), so a press obeys the same rule whoever made it.
+//
+//   engine.input().feed(InputEvent::key("Space", true));
+//   engine.input().feed(InputEvent::press("Canvas/Play"));
+//
+// The observer sees every event as it is fed, before it takes effect: a recorder attaches there,
+// and a replay feeds the same events back before the same frames.
 
 #include "platform/core/Math.h"
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ls {
+
+struct InputEvent {
+  enum class Kind : uint8_t {
+    Key,          // name: the key; down
+    Axis,         // name: the axis; x: its value
+    MouseButton,  // number: the button (0 left, 1 right, 2 middle); down
+    Pointer,      // x, y: where the mouse or the finger is, in screen pixels from the top left
+    Touches,      // number: how many fingers are on the screen
+    Press,        // name: the widget object's path; a tap or click that lands on it
+    Drag,         // name: the widget object's path; control: which part; x, y: where it is held
+    Choose,       // name: a dropdown's path; number: the entry tapped in its opened list
+  };
+  Kind kind = Kind::Key;
+  std::string name;
+  std::string control;
+  bool down = false;
+  int number = 0;
+  float x = 0, y = 0;
+
+  static InputEvent key(std::string name, bool down);
+  static InputEvent axis(std::string name, float value);
+  static InputEvent mouseButton(int button, bool down);
+  static InputEvent pointer(float x, float y);
+  static InputEvent touches(int count);
+  static InputEvent press(std::string path);
+  // The controls the game's widgets take: "stick" (Joystick, x and y in -1..1), "throttle",
+  // "steer" and "brake" (CarController, the value in x),
+  // "value" (Slider, the value in x).
+  static InputEvent drag(std::string path, std::string control, float x, float y = 0);
+  static InputEvent choose(std::string path, int index);
+
+  [[nodiscard]] bool isWidgetEvent() const { return kind == Kind::Press || kind == Kind::Drag || kind == Kind::Choose; }
+  bool operator==(const InputEvent&) const = default;
+};
+
+// Describe an event in one line for reports: key "Space" down, press "Canvas/Play", ...
+[[nodiscard]] std::string describe(const InputEvent& e);
 
 enum class ScreenOrientation { LandscapeLeft, LandscapeRight, Portrait, PortraitUpsideDown, AutoRotation };
 enum class CursorLockMode { None, Locked, Confined };
@@ -31,20 +84,31 @@ class Input {
   [[nodiscard]] bool simulateMouseWithTouches() const { return simulateMouseWithTouches_; }
   void setSimulateMouseWithTouches(bool on) { simulateMouseWithTouches_ = on; }
 
-  // feeding (runner, window): the state takes effect when the next frame begins
-  void setKey(std::string key, bool down);
-  void setAxis(std::string name, float value) { axes_[std::move(name)] = value; }
-  void setMouseButton(int button, bool down);
-  void setTouchCount(int count) { touchCount_ = count < 0 ? 0 : count; }
+  [[nodiscard]] Vec2 pointerPosition() const { return pointer_; }
 
-  // Turn the fed state into this frame's edges; called by the engine when a frame begins.
+  // feeding (runner, bot, window, replay): the one way in; takes effect when the next frame begins
+  void feed(const InputEvent& e);
+  void setKey(std::string key, bool down) { feed(InputEvent::key(std::move(key), down)); }
+  void setAxis(std::string name, float value) { feed(InputEvent::axis(std::move(name), value)); }
+  void setMouseButton(int button, bool down) { feed(InputEvent::mouseButton(button, down)); }
+  void setTouchCount(int count) { feed(InputEvent::touches(count)); }
+
+  // Set the function that sees every fed event (nullptr: none). One observer: the recorder.
+  void setObserver(std::function<void(const InputEvent&)> observer) { observer_ = std::move(observer); }
+
+  // engine side, when a frame begins: turn the fed state into this frame's edges, then take the
+  // widget events fed since the last frame, in order.
   void beginFrame();
+  [[nodiscard]] std::vector<InputEvent> takeWidgetEvents();
 
  private:
   std::set<std::string, std::less<>> fed_, held_, down_, up_;
   std::map<std::string, float, std::less<>> axes_;
   std::set<int> fedMouse_, heldMouse_, downMouse_;
   int touchCount_ = 0;
+  Vec2 pointer_;
+  std::vector<InputEvent> widgetEvents_;
+  std::function<void(const InputEvent&)> observer_;
   bool simulateMouseWithTouches_ = true;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <limits>
 #include <cmath>
 #include <system_error>
 
@@ -41,10 +42,13 @@ std::optional<float> parseFloat(std::string_view text) {
   text = trim(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
-  float v = 0;
+  // Read as a double so that a value a float holds only roughly ("1e-50", which rounds to 0) is
+  // taken, while "nan", "inf" and values past a float's range are refused.
+  double v = 0;
   auto res = std::from_chars(text.data(), text.data() + text.size(), v);
   if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return std::nullopt;
-  return v;
+  if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) return std::nullopt;
+  return static_cast<float>(v);
 }
 
 std::optional<bool> parseBool(std::string_view text) {

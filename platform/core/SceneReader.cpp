@@ -1,11 +1,13 @@
 #include "platform/core/SceneReader.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/FileText.h"
 #include "platform/core/Reflection.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
+#include <cmath>
+#include <limits>
 #include <set>
 
 using nlohmann::json;
@@ -20,6 +22,16 @@ struct SceneReader::Deferred {
   GameObject* from;
   std::string where;
 };
+
+bool jsonFitsInt(const json& j) {
+  if (j.is_number_unsigned()) return j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max());
+  return j.is_number_integer() && j.get<int64_t>() >= std::numeric_limits<int>::min() &&
+         j.get<int64_t>() <= std::numeric_limits<int>::max();
+}
+
+bool jsonFitsFloat(const json& j) {
+  return j.is_number() && (!j.is_number_float() || std::fabs(j.get<double>()) <= std::numeric_limits<float>::max());
+}
 
 SceneReader::SceneReader(Engine& engine) : engine_(engine) {}
 SceneReader::~SceneReader() = default;
@@ -139,43 +151,92 @@ GameObject* SceneReader::resolve(std::string_view path, GameObject* from) const 
   return engine_.findPath(path);
 }
 
+namespace {
+// "line L, column C" of the byte at `offset`.
+std::string lineAndColumn(const std::string& text, std::size_t offset) {
+  std::size_t line = 1, col = 1;
+  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      col = 1;
+    } else {
+      ++col;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
+// The library's message without its "[json.exception...] parse error at ...: " prefix.
+std::string parserDetail(const std::string& what) {
+  auto pos = what.find(": ", what.find("parse error"));
+  return pos == std::string::npos ? what : what.substr(pos + 2);
+}
+}  // namespace
+
 bool SceneReader::parseFile(const std::string& text, const std::filesystem::path& file, json& out) {
   try {
     out = json::parse(text);
     return true;
   } catch (const json::parse_error& e) {
     // e.byte counts the bytes read, the offending one included.
-    std::size_t line = 1, col = 1;
-    for (std::size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        col = 1;
-      } else {
-        ++col;
-      }
-    }
+    fileError(file, lineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0), "malformed JSON: " + parserDetail(e.what()));
+  } catch (const json::out_of_range& e) {
+    // A number too large for a double ("1e999"): the library names the token but not where it is.
     std::string what = e.what();
-    auto pos = what.find(": ", what.find("parse error"));
-    std::string detail = pos == std::string::npos ? what : what.substr(pos + 2);
-    fileError(file, "line " + std::to_string(line) + ", column " + std::to_string(col), "malformed JSON: " + detail);
-    return false;
+    auto open = what.find('\''), close = what.rfind('\'');
+    std::string token = open != std::string::npos && close > open ? what.substr(open + 1, close - open - 1) : "";
+    std::size_t at = token.empty() ? std::string::npos : text.find(token);
+    fileError(file, at == std::string::npos ? "" : lineAndColumn(text, at),
+              "number out of range" + (token.empty() ? std::string() : ": " + token) + " (larger than any number a scene can hold)");
+  } catch (const json::exception& e) {
+    fileError(file, "", std::string("malformed JSON: ") + e.what());
   }
+  return false;
 }
 
 std::vector<std::unique_ptr<GameObject>> SceneReader::readFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    fileError(file, "", "cannot be read: no such file");
+  std::string text, error;
+  if (!readFileText(file, text, error)) {
+    fileError(file, "", "cannot be read: " + error);
     return {};
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return readText(text, file);
+}
+
+namespace {
+// The absolute, symlink-free form of `p`, for telling whether one path lies inside another.
+std::filesystem::path canonicalOf(const std::filesystem::path& p) {
+  std::error_code ec;
+  auto c = std::filesystem::weakly_canonical(std::filesystem::absolute(p, ec), ec);
+  return ec ? std::filesystem::absolute(p, ec).lexically_normal() : c;
+}
+
+bool inside(const std::filesystem::path& file, const std::filesystem::path& folder) {
+  auto rel = file.lexically_relative(folder);
+  return !rel.empty() && *rel.begin() != "..";
+}
+}  // namespace
+
+bool SceneReader::includeAllowed(const std::filesystem::path& file) {
+  auto canon = canonicalOf(file);
+  for (auto& root : includeRoots_)
+    if (inside(canon, root)) return true;
+  std::string where = "the content folder \"" + engine_.config().contentDir.string() + "\"";
+  if (includeRoots_.size() > 1) where += " or the scene's own folder \"" + includeRoots_[1].string() + "\"";
+  error("included file \"" + file.string() + "\" is outside " + where + "; includes resolve inside it");
+  return false;
 }
 
 std::vector<std::unique_ptr<GameObject>> SceneReader::readText(const std::string& text, const std::filesystem::path& file) {
   std::vector<std::unique_ptr<GameObject>> roots;
   json doc;
+  engine_.noteContentRead(file, text);
   if (!parseFile(text, file, doc)) return {};
+  if (files_.empty()) {
+    includeRoots_ = {canonicalOf(engine_.config().contentDir)};
+    auto own = canonicalOf(file).parent_path();
+    if (!inside(own, includeRoots_[0])) includeRoots_.push_back(own);
+  }
   files_.push_back(file);
   filesRead_.push_back(file);
   if (!doc.is_object() || !doc.contains("objects")) {
@@ -223,12 +284,17 @@ void SceneReader::readInclude(const std::string& relative, GameObject* parent,
       return;
     }
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error("included file \"" + file.string() + "\" cannot be read");
+  if (!includeAllowed(file)) return;
+  if (objectNames_.size() + files_.size() > kMaxDepth) {
+    error("includes nest deeper than " + std::to_string(kMaxDepth) + " levels");
     return;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text, why;
+  if (!readFileText(file, text, why)) {
+    error("included file \"" + file.string() + "\" cannot be read: " + why);
+    return;
+  }
+  engine_.noteContentRead(file, text);
   json doc;
   if (!parseFile(text, file, doc)) return;
   auto saved = std::move(path_);
@@ -256,6 +322,11 @@ void SceneReader::readObject(const json& j, GameObject* parent, std::vector<std:
       return;
     }
     readInclude(j["include"].get<std::string>(), parent, roots);
+    return;
+  }
+  // Refused before anything of it is built: the engine walks hierarchies by recursion.
+  if (objectNames_.size() + files_.size() > kMaxDepth) {
+    error("objects nest deeper than " + std::to_string(kMaxDepth) + " levels (includes counted); flatten the hierarchy");
     return;
   }
   // Named before anything of it is read, so that every problem found in it names it.

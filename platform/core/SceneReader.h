@@ -2,7 +2,9 @@
 // Reads scene files (JSON; see docs/scene-format.md) into objects. A bad file is refused with the
 // file, the JSON path and what was expected, and nothing of it is built into the running scene:
 // unknown component types and fields, values of the wrong type, references to missing objects,
-// include cycles and malformed JSON each get their message. The reader never throws to its caller.
+// include cycles, malformed JSON, numbers out of range, objects nested deeper than kMaxDepth and
+// includes that leave the content folder each get their message. The reader never throws to its
+// caller.
 
 #include "platform/core/GameObject.h"
 
@@ -22,8 +24,17 @@ class Engine;
 class Resources;
 struct TypeInfo;
 
+// Check if a JSON value is a whole number an `int` holds, or a number a `float` holds (value types
+// refuse the rest rather than convert it out of range).
+[[nodiscard]] bool jsonFitsInt(const nlohmann::json& j);
+[[nodiscard]] bool jsonFitsFloat(const nlohmann::json& j);
+
 class SceneReader {
  public:
+  // Objects nest at most this deep, counting each include on the way as a level: far past any
+  // level a designer builds, and well inside what the engine's hierarchy walks can take.
+  static constexpr std::size_t kMaxDepth = 64;
+
   explicit SceneReader(Engine& engine);
   ~SceneReader();
 
@@ -90,6 +101,8 @@ class SceneReader {
   void record(const std::string& where, const std::string& message);  // errors_ and problems_
   // A problem of a whole file (it cannot be read or parsed), outside any object.
   void fileError(const std::filesystem::path& file, const std::string& where, const std::string& message);
+  // Check that an included file lies inside one of includeRoots_; false with a message if not.
+  bool includeAllowed(const std::filesystem::path& file);
 
 
   Engine& engine_;
@@ -105,6 +118,9 @@ class SceneReader {
   std::vector<std::filesystem::path> filesRead_;
   std::vector<std::string> path_;
   std::vector<std::filesystem::path> files_;  // the include stack
+  // Includes resolve inside the content folder, and inside the folder of a scene file read from
+  // outside it (a test's fixture named by its path).
+  std::vector<std::filesystem::path> includeRoots_;
   std::vector<std::unique_ptr<Deferred>> deferred_;
   std::vector<std::function<void()>> checks_;
   std::vector<GameObject*> builtRoots_;

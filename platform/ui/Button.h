@@ -4,7 +4,8 @@
 // added it.
 //
 // A person can press a button only when its object is active in the hierarchy, its canvas is
-// enabled and it is interactable; the runner's `press` and the window use canBePressed() for that.
+// enabled and it is interactable. A press fed to the input (InputEvent::press) clicks it in the next
+// frame's input phase when canBePressed() holds then; the runner's `press` checks it first too.
 
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -38,6 +39,8 @@ class Button final : public Component {
   void click();
   // Drop every listener added in code; the scene's bindings stay.
   void removeAllListeners();
+
+  void onInputEvent(const InputEvent& e) override;  // a press clicks it when a person could
 };
 
 }  // namespace ls

@@ -3,12 +3,19 @@
 // presses; the game switches whole control groups on and off this way.
 
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 namespace ls {
 
+// A canvas is laid out in its own units, designed at a reference resolution and scaled to the
+// screen as a phone game's canvases are: the scale blends the width and height ratios (0: match the
+// width, 1: match the height), so one layout holds on wide and on squarer screens.
 class Canvas final : public Component {
  public:
   static void reflect(TypeBuilder<Canvas>& t);
+
+  Vec2 referenceResolution{1280, 720};
+  float matchWidthOrHeight = 0.5f;
 };
 
 // Get the canvas that holds a widget: the nearest one on the object or its parents, or nullptr.

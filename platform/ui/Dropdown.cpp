@@ -1,6 +1,7 @@
 #include "platform/ui/Dropdown.h"
 
 #include "platform/ui/Interaction.h"
+#include "platform/core/Input.h"
 #include "platform/core/Reflection.h"
 #include "platform/ui/Text.h"
 
@@ -75,5 +76,13 @@ void Dropdown::Show() {
 }
 
 void Dropdown::Hide() { expanded_ = false; }
+
+void Dropdown::onInputEvent(const InputEvent& e) {
+  if (e.kind != InputEvent::Kind::Choose || !canBeUsed()) return;
+  Ref<Dropdown> self(this);
+  Show();
+  setValue(e.number);
+  if (self) Hide();
+}
 
 }  // namespace ls

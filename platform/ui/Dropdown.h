@@ -46,6 +46,8 @@ class Dropdown final : public Component {
   [[nodiscard]] bool canBeUsed(std::string* why = nullptr) const;
 
   void onWake() override;
+  // choose: a person opens the list, taps the entry, and the list closes (when a person could)
+  void onInputEvent(const InputEvent& e) override;
   void onDisable() override;
 
  private:

@@ -8,6 +8,10 @@
 
 namespace ls {
 
+// How much of the picture a fill amount below 1 shows: none (the whole picture), a bar growing
+// from the left or the bottom, or a clock hand sweeping clockwise from twelve o'clock.
+enum class FillMethod { None, Horizontal, Vertical, Radial360 };
+
 class Image final : public Component {
  public:
   static void reflect(TypeBuilder<Image>& t);
@@ -15,6 +19,7 @@ class Image final : public Component {
   SpriteRef sprite;       // empty: a plain rectangle of `color`
   Color color;            // tint, white by default
   MaterialRef material;   // empty: the default UI material (white)
+  FillMethod fillMethod = FillMethod::None;
 
   // fill
   [[nodiscard]] float fillAmount() const { return fillAmount_; }

@@ -1,6 +1,7 @@
 #include "platform/ui/Joystick.h"
 
 #include "platform/ui/Canvas.h"
+#include "platform/core/Input.h"
 #include "platform/core/Reflection.h"
 
 #include <cmath>
@@ -36,6 +37,10 @@ bool Joystick::setStick(float x, float y) {
   if (len > 1.0f) v = v * (1.0f / len);
   stick_ = v;
   return true;
+}
+
+void Joystick::onInputEvent(const InputEvent& e) {
+  if (e.kind == InputEvent::Kind::Drag && e.control == "stick") setStick(e.x, e.y);
 }
 
 void Joystick::Freeze() { frozen = true; }

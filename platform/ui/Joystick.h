@@ -1,6 +1,6 @@
 #pragma once
 // The on-screen joystick of the walking controls. The window (or the runner, or a bot) feeds the
-// stick position of a drag with setStick(); the walking controller reads horizontal() and
+// stick position of a drag as InputEvent::drag(path, "stick", x, y), which calls setStick(); the walking controller reads horizontal() and
 // vertical(). The HUD freezes it while a scripted sequence has taken the controls away: a frozen
 // stick ignores drags and reads zero until it is unfrozen.
 
@@ -35,6 +35,7 @@ class Joystick final : public Component {
   void Recentre();  // Snap the stick back to its start position: both axes zero.
 
   void onDisable() override;  // a stick that goes away springs back
+  void onInputEvent(const InputEvent& e) override;  // drag "stick": setStick(x, y)
 
  private:
   Vec2 stick_;

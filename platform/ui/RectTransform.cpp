@@ -22,10 +22,9 @@ LS_REGISTER_COMPONENT(RectTransform);
 Vec2 RectTransform::parentSize() const {
   GameObject* p = gameObject().parent();
   if (!p) return {};
-  if (p->getComponent<Canvas>()) {
-    const Screen& s = engine().screen();
-    return {static_cast<float>(s.width()), static_cast<float>(s.height())};
-  }
+  // A canvas that covers the screen is measured at its reference resolution, whatever the window:
+  // the game reads the same sizes with or without one (CanvasLayout maps them to the window).
+  if (auto* c = p->getComponent<Canvas>(); c && !p->getComponent<RectTransform>()) return c->referenceResolution;
   if (auto* r = p->getComponent<RectTransform>()) return r->size();
   return {};
 }

@@ -5,8 +5,8 @@
 // both. The corner offsets are the rectangle's lower-left and upper-right corners relative to the
 // anchors; setting one keeps the other corner where it is.
 //
-// The parent's rectangle is the parent's RectTransform, or the screen when the parent holds a
-// Canvas; an element with neither above it measures against an empty rectangle.
+// The parent's rectangle is the parent's RectTransform, or the canvas's reference resolution when
+// the parent holds a Canvas (platform/ui/CanvasLayout.h maps that to the window); an element with neither above it measures against an empty rectangle.
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"

@@ -1,6 +1,7 @@
 #include "platform/ui/Slider.h"
 
 #include "platform/ui/Interaction.h"
+#include "platform/core/Input.h"
 #include "platform/core/Math.h"
 #include "platform/core/Reflection.h"
 
@@ -30,6 +31,10 @@ float Slider::clamped(float v) const {
 void Slider::onWake() {
   // The scene's value may lie outside its range.
   value_ = clamped(value_);
+}
+
+void Slider::onInputEvent(const InputEvent& e) {
+  if (e.kind == InputEvent::Kind::Drag && e.control == "value" && canBeUsed()) setValue(e.x);
 }
 
 void Slider::setValueWithoutNotify(float v) { value_ = clamped(v); }

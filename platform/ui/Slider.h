@@ -39,6 +39,7 @@ class Slider final : public Component {
   [[nodiscard]] bool canBeUsed(std::string* why = nullptr) const;
 
   void onWake() override;
+  void onInputEvent(const InputEvent& e) override;  // drag "value": setValue(x) when a person could
 
  private:
   [[nodiscard]] float clamped(float v) const;

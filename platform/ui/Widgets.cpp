@@ -2,6 +2,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Input.h"
 #include "platform/ui/Interaction.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/SceneReader.h"
@@ -14,18 +15,42 @@ LS_RECORD(ls::ButtonBinding, .field("target", &ls::ButtonBinding::target)
                                  .field("op", &ls::ButtonBinding::op)
                                  .field("arg", &ls::ButtonBinding::arg));
 
+using FontStyle = ls::FontStyle;
+LS_ENUM(FontStyle, {"Normal", ls::FontStyle::Normal}, {"Bold", ls::FontStyle::Bold}, {"Italic", ls::FontStyle::Italic},
+        {"BoldAndItalic", ls::FontStyle::BoldAndItalic});
+using TextAnchor = ls::TextAnchor;
+LS_ENUM(TextAnchor, {"UpperLeft", ls::TextAnchor::UpperLeft}, {"UpperCenter", ls::TextAnchor::UpperCenter},
+        {"UpperRight", ls::TextAnchor::UpperRight}, {"MiddleLeft", ls::TextAnchor::MiddleLeft},
+        {"MiddleCenter", ls::TextAnchor::MiddleCenter}, {"MiddleRight", ls::TextAnchor::MiddleRight},
+        {"LowerLeft", ls::TextAnchor::LowerLeft}, {"LowerCenter", ls::TextAnchor::LowerCenter},
+        {"LowerRight", ls::TextAnchor::LowerRight});
+using HorizontalWrapMode = ls::HorizontalWrapMode;
+LS_ENUM(HorizontalWrapMode, {"Wrap", ls::HorizontalWrapMode::Wrap}, {"Overflow", ls::HorizontalWrapMode::Overflow});
+using VerticalWrapMode = ls::VerticalWrapMode;
+LS_ENUM(VerticalWrapMode, {"Truncate", ls::VerticalWrapMode::Truncate}, {"Overflow", ls::VerticalWrapMode::Overflow});
+
 namespace ls {
 
 // ---- Canvas ----
 
-void Canvas::reflect(TypeBuilder<Canvas>&) {}
+void Canvas::reflect(TypeBuilder<Canvas>& t) {
+  t.field("referenceResolution", &Canvas::referenceResolution).field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+}
 LS_REGISTER_COMPONENT(Canvas);
 
 Canvas* canvasOf(const GameObject& widget) { return widget.getComponentInParent<Canvas>(true); }
 
 // ---- Text ----
 
-void Text::reflect(TypeBuilder<Text>& t) { t.field("text", &Text::text).field("color", &Text::color); }
+void Text::reflect(TypeBuilder<Text>& t) {
+  t.field("text", &Text::text)
+      .field("color", &Text::color)
+      .field("fontSize", &Text::fontSize)
+      .field("fontStyle", &Text::fontStyle)
+      .field("alignment", &Text::alignment)
+      .field("horizontalOverflow", &Text::horizontalOverflow)
+      .field("verticalOverflow", &Text::verticalOverflow);
+}
 LS_REGISTER_COMPONENT(Text);
 
 // ---- Button ----
@@ -82,6 +107,11 @@ void Button::reflect(TypeBuilder<Button>& t) {
 LS_REGISTER_COMPONENT(Button);
 
 bool Button::canBePressed(std::string* why) const { return canBeUsedByPerson(*this, interactable, why); }
+
+void Button::onInputEvent(const InputEvent& e) {
+  // Checked again here: the state may change between the feed and the frame.
+  if (e.kind == InputEvent::Kind::Press && canBePressed()) click();
+}
 
 void Button::click() {
   Ref<Button> self(this);

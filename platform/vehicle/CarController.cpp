@@ -1,6 +1,7 @@
 #include "platform/vehicle/CarController.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/Input.h"
 #include "platform/core/Reflection.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/VehicleSettings.h"
@@ -34,6 +35,16 @@ void CarController::reflect(TypeBuilder<CarController>& t) {
 LS_REGISTER_COMPONENT(CarController);
 
 void CarController::StartEngine() { engineRunning = true; }
+
+void CarController::onInputEvent(const InputEvent& e) {
+  if (e.kind != InputEvent::Kind::Drag) return;
+  if (e.control == "throttle")
+    throttleInput = std::clamp(std::isfinite(e.x) ? e.x : 0.0f, -1.0f, 1.0f);
+  else if (e.control == "steer")
+    steerInput = std::clamp(std::isfinite(e.x) ? e.x : 0.0f, -1.0f, 1.0f);
+  else if (e.control == "brake")
+    brakeInput = std::clamp(std::isfinite(e.x) ? e.x : 0.0f, 0.0f, 1.0f);
+}
 
 Rigidbody* CarController::rigidbody() const { return getComponent<Rigidbody>(); }
 

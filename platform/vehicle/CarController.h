@@ -54,6 +54,8 @@ class CarController final : public Component {
   // hooks
   void onStart() override;        // finds the body (an error names the car when it has none)
   void onPhysicsStep() override;  // reads the controls and drives
+  // drag "throttle", "steer" or "brake": the on-screen pedal or wheel, clamped to its range
+  void onInputEvent(const InputEvent& e) override;
 
   [[nodiscard]] Rigidbody* rigidbody() const;
 

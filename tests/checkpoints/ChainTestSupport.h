@@ -1,7 +1,7 @@
 #pragma once
-// The checkpoint fixture for GoogleTest: tests/scenarios/checkpoints/fixtures/chain.json played as
-// the scene "chain" from a small content folder of its own (tests/checkpoints/content), which also
-// holds the "select_map" scene a checkpoint loads by name and one picture.
+// The checkpoint fixture: the scene "chain" of a small content folder of its own
+// (tests/checkpoints/content), which also holds the "select_map" scene a checkpoint loads by name
+// and one picture. The scenarios under tests/scenarios/checkpoints play the same file by its path.
 //
 // The chain: Level/Chain/CP0..CP3, 5 units apart along z, only CP0 active; the walking player
 // (Level/Player) at the origin and the car (Level/Car) at x = 20, both with kinematic bodies.

@@ -1,7 +1,7 @@
 #pragma once
-// The level fixture for mission tests: tests/scenarios/mission/fixtures/level.json played as the
-// scene "level" from a small content folder of its own (tests/mission/content), which holds the
-// scenes the game flow loads by name ("Menu", "levelselecion", "Loading"), a few sound clips and
+// The level fixture for mission tests: the scene "level" of a small content folder of its own
+// (tests/mission/content; the scenarios under tests/scenarios/mission play the same file by its
+// path), which also holds the scenes the game flow loads by name ("Menu", "levelselecion", "Loading"), a few sound clips and
 // build settings with a test store address.
 
 #include "app/Runner.h"

@@ -61,9 +61,19 @@ INSTANTIATE_TEST_SUITE_P(
              "\"storePageAddress\": expected a non-empty text, got number"},
         Case{"Empty", R"({"storePageAddress": ""})", kDefault, LogLevel::Error,
              "\"storePageAddress\": expected a non-empty text, got an empty text"},
+        Case{"NumberPastADouble", R"({"storePageAddress": 1e999})", kDefault, LogLevel::Error,
+             "number overflow parsing '1e999'; using the default settings"},
         Case{"UnknownSetting", R"({"storePageAdress": "x", "storePageAddress": "https://s.example"})",
              "https://s.example", LogLevel::Warning, "unknown setting \"storePageAdress\" ignored"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BuildSettings, AFolderInPlaceOfTheFileIsReportedAndTheDefaultsHold) {
+  SettingsStoreTempDir content;
+  std::filesystem::create_directories(content.path() / "build-settings.json");
+  Runner run(RunnerOptions{.contentDir = content.path()});
+  EXPECT_EQ(run.engine().service<BuildSettings>().storePageAddress(), kDefault);
+  EXPECT_TRUE(run.engine().log().contains("build-settings.json] cannot be read: is a folder, not a file; using the default settings"));
+}
 
 TEST(BuildSettings, TheShippedFileReadsCleanly) {
   Runner run;  // the project's content/

@@ -96,7 +96,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"UnknownObjectKey", R"({"objects": [{"name": "A", "postion": [0, 0, 0]}]})",
                 "/objects/0/postion: unknown key \"postion\""},
         BadCase{"MalformedJson", "{\"objects\": [\n  {\"name\": \"A\",}\n]}", "scene: [bad.json] line 2, column 16: malformed JSON: syntax error while parsing object key"},
-        BadCase{"NotAScene", R"([1, 2])", "expected an object with the list \"objects\""}),
+        BadCase{"NotAScene", R"([1, 2])", "expected an object with the list \"objects\""},
+        // Numbers past what the reader or the field can hold are refused, never converted.
+        BadCase{"NumberPastADouble", "{\"objects\": [\n {\"name\": \"A\", \"position\": [0, 1e999, 0]}]}",
+                "scene: [bad.json] line 2, column 32: number out of range: 1e999"},
+        BadCase{"NumberPastAFloat", R"({"objects": [{"name": "A", "components": [{"type": "SpyTarget", "speed": 1e39}]}]})",
+                "/objects/0/components/0/speed: expected a number a float can hold, got the number 1e+39"},
+        BadCase{"VectorPastAFloat", R"({"objects": [{"name": "A", "scale": [1, -5e38, 1]}]})",
+                "/objects/0/scale: expected an array of 3 numbers"},
+        BadCase{"WholeNumberPastAnInt", R"({"objects": [{"name": "A", "components": [{"type": "SpyTarget", "count": 18446744073709551615}]}]})",
+                "/objects/0/components/0/count: expected a whole number (32-bit), got the number 18446744073709551615"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(SceneFile, IncludesBuildInPlaceAndACycleIsRefused) {

@@ -55,6 +55,16 @@ TEST(MathAnswerText, WholeNumbersAndQuotientsToTwoDecimals) {
       {MathOperation::Divide, 1, 3, -9, "-8.67"},
       {MathOperation::Divide, 5, 8, -1, "-0.38"},
       {MathOperation::Divide, 12, 5, -4, "-1.6"},
+      // Past a float's 24 bits of whole numbers: every answer still exact and apart.
+      {MathOperation::Multiply, 4781, 4084, 0, "19525604"},
+      {MathOperation::Multiply, 4781, 4084, 1, "19525605"},
+      {MathOperation::Multiply, 4781, 4084, -1, "19525603"},
+      {MathOperation::Multiply, 4159, 4329, 0, "18004311"},
+      {MathOperation::Multiply, 2147483646, 2147483646, 0, "4611686009837453316"},
+      {MathOperation::Add, 2147483646, 2147483646, 4, "4294967296"},
+      {MathOperation::Divide, 2000000000, 3, 0, "666666666.67"},
+      {MathOperation::Divide, 2000000000, 3, -1, "666666665.67"},
+      {MathOperation::Divide, 2000000001, 4, 0, "500000000.25"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.a << " " << Puzzlebox::mathSign(c.op) << " " << c.b << " moved by "
@@ -156,6 +166,26 @@ TEST(MathQuestions, NumbersCoverTheWholeRangeOfEachLevel) {
   EXPECT_EQ(seen[1].size(), 14u);
   EXPECT_EQ(*seen[1].begin(), 1);
   EXPECT_EQ(*seen[1].rbegin(), 14);
+}
+
+// Large ranges: the correct answer is the exact product and no two answers of a question read the same.
+TEST(MathQuestions, LargeRangesKeepAnswersExactAndApart) {
+  MathQuestionSettings s;
+  s.totalLevels = 1;
+  s.questionsPerLevel = 300;
+  s.numbersRange = 6000;
+  s.useMultiplicationAtLevel = 1;
+  s.useAdditionAtLevel = 301;
+  s.useSubtractionAtLevel = 301;
+  s.useDivisionAtLevel = 301;
+  for (const Question& q : generate(s)) {
+    SCOPED_TRACE(q.question);
+    const Parsed p = parse(q.question);
+    EXPECT_EQ(q.answers[0].answer, std::to_string(static_cast<std::int64_t>(p.a) * p.b));
+    std::set<std::string> texts;
+    for (const auto& a : q.answers) texts.insert(a.answer);
+    EXPECT_EQ(texts.size(), q.answers.size());
+  }
 }
 
 TEST(MathQuestions, EdgeSettings) {
