@@ -49,6 +49,10 @@ bool GameWindow::displayAvailable(std::string* why) {
     return no("no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)");
 #endif
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");  // EGL on X11 too: the path a phone takes
+#if defined(__linux__) && !defined(__ANDROID__)
+  // A display that is named but does not answer is an error, not a reason to draw unseen.
+  if (!asked) SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("DISPLAY") ? "x11" : "wayland");
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return no(std::string("no display to open a window on (") + SDL_GetError() + ")");
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!asked && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
