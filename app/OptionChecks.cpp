@@ -42,4 +42,12 @@ CLI::Validator wholeNumberFromTo(long long lo, long long hi) {
       "INT " + range);
 }
 
+CLI::Validator folderName() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        return text.empty() ? "an empty folder name; leave the option out to use the usual folder" : "";
+      },
+      "DIR");
+}
+
 }  // namespace ls::app

@@ -13,4 +13,7 @@ namespace ls::app {
 // Accept a whole number from `lo` to `hi` (both included).
 [[nodiscard]] CLI::Validator wholeNumberFromTo(long long lo, long long hi);
 
+// Refuse an empty folder name: `--data-dir ""` would quietly fall back to the player's real store.
+[[nodiscard]] CLI::Validator folderName();
+
 }  // namespace ls::app

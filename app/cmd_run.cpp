@@ -23,7 +23,7 @@ struct RunOptions {
 const CommandRegistration runCommand("run", "Play scenario scripts headlessly and report their checks", [](CLI::App& sub) {
   auto o = std::make_shared<RunOptions>();
   sub.add_option("--content", o->content, "Content folder (default: the project's content/)");
-  sub.add_option("--data-dir", o->dataDir, "Settings folder (default: a fresh temporary one per script)");
+  sub.add_option("--data-dir", o->dataDir, "Settings folder (default: a fresh temporary one per script)")->check(folderName());
   // A frame of 0.1 ms to 1 s: below that a float frame time loses the time it counts.
   sub.add_option("--dt", o->dt, "Frame time in seconds")->check(numberFromTo(0.0001, 1, "seconds"));
   sub.add_option("--seed", o->seed, "Seed of the random source");
