@@ -2,7 +2,7 @@
 // Checks of numeric command-line options that say plainly what is wrong: "not a number" for text,
 // and the real range (never a 309-digit bound) for a number outside it.
 
-#include <CLI/Validators.hpp>
+#include <CLI/CLI.hpp>
 
 #include <string>
 

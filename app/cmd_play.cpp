@@ -2,6 +2,7 @@
 #include "app/Autoplay.h"
 #include "app/Commands.h"
 #include "app/OptionChecks.h"
+#include "app/replay/PlayRecording.h"
 #include "platform/services/SettingsStore.h"
 
 #include <CLI/CLI.hpp>
@@ -48,13 +49,30 @@ namespace {
 
 const CommandRegistration playCommand("play", "Start the game at the menu with the player's progress", [](CLI::App& sub) {
   auto o = std::make_shared<PlayOptions>();
-  sub.add_option("--level", o->level, "Play only this level (it must be unlocked)")->check(CLI::PositiveNumber);
+  // The game's twelve levels.
+  sub.add_option("--level", o->level, "Play only this level (it must be unlocked)")->check(wholeNumberFromTo(1, 12));
   sub.add_flag("--autoplay", o->autoplay, "Let the bot play, as a person would");
   sub.add_option("--data-dir", o->dataDir, "The player's data folder (default: the usual one)")->check(folderName());
   sub.add_option("--content", o->content, "Content folder (default: the project's content/)");
   sub.add_option("--seed", o->seed, "Seed of the random source");
   sub.add_flag("--verbose", o->verbose, "Print the game's log as it goes");
-  return [o] { return play(*o); };
+  // Recording and replaying (app/replay/).
+  struct ReplayFlags {
+    std::string record, replay;
+    bool force = false;
+    int hashEvery = 60;
+  };
+  auto r = std::make_shared<ReplayFlags>();
+  auto* record = sub.add_option("--record", r->record, "Record what every frame receives to FILE (a replay file)");
+  sub.add_option("--replay", r->replay, "Replay FILE headless and check it reaches the recorded state")->excludes(record);
+  sub.add_flag("--force", r->force, "Replay even when the content or the file's end differs from the recording");
+  sub.add_option("--hash-every", r->hashEvery, "Frames between two checks of the state in a recording")
+      ->check(CLI::PositiveNumber);
+  return [o, r] {
+    if (!r->replay.empty()) return replay::replayFile(r->replay, o->content, r->force, std::cout);
+    if (!r->record.empty() && o->autoplay) return replay::recordAutoplay(*o, r->record, r->hashEvery, std::cout);
+    return play(*o);
+  };
 });
 
 }  // namespace

@@ -1,6 +1,10 @@
 #pragma once
 // Runs the registered benchmarks and prints named ratios between their times, so that a figure is
-// always read beside its baseline measured in the same run.
+// always read beside its baseline measured in the same run. Benchmarks run with repetitions take
+// their median; the single-run ones their only time.
+//
+// Each figure is printed twice: a sentence for the reader, and a line starting "bench-figure\t"
+// (label, figure, baseline, ratio, target, verdict) that `./dev bench` gathers into one table.
 
 #include <benchmark/benchmark.h>
 
@@ -15,18 +19,54 @@ namespace ls::bench {
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (auto& r : runs)
-      if (r.run_type == Run::RT_Iteration) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+    for (auto& r : runs) {
+      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      if ((median || r.run_type == Run::RT_Iteration) && r.iterations > 0) {
+        // Known by function and arguments ("grid/10000"), whatever repetitions or iterations it
+        // was run with. A median wins over the single repetitions that came before it.
+        std::string name = r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
+        if (median || !medians_.count(name)) times_[name] = r.GetAdjustedRealTime();
+        if (median) medians_[name] = true;
+        units_[name] = r.time_unit;
+      }
+    }
     ConsoleReporter::ReportRuns(runs);
   }
-  [[nodiscard]] double time(const std::string& name) const {
+  // Get a benchmark's time per iteration in nanoseconds (0 when it did not run).
+  [[nodiscard]] double nanoseconds(const std::string& name) const {
     auto it = times_.find(name);
-    return it == times_.end() ? 0 : it->second;
+    if (it == times_.end()) return 0;
+    auto unit = units_.at(name);
+    return it->second * (1e9 / benchmark::GetTimeUnitMultiplier(unit));
   }
 
  private:
   std::map<std::string, double> times_;
+  std::map<std::string, bool> medians_;
+  std::map<std::string, benchmark::TimeUnit> units_;
 };
+
+// "1.23 ms", "450 us", "12.0 ns"
+inline std::string readableTime(double ns) {
+  char text[32];
+  if (ns >= 1e6)
+    std::snprintf(text, sizeof text, "%.2f ms", ns / 1e6);
+  else if (ns >= 1e3)
+    std::snprintf(text, sizeof text, "%.1f us", ns / 1e3);
+  else
+    std::snprintf(text, sizeof text, "%.1f ns", ns);
+  return text;
+}
+
+// Print one figure beside its baseline, both as a sentence and as a table line for ./dev bench.
+// `ratioText` is how the ratio reads ("0.41x", "x9.8", "320x faster"), `targetText` the target.
+inline void printFigure(const std::string& label, const std::string& figure, const std::string& baseline,
+                        const std::string& ratioText, const std::string& targetText, bool met) {
+  std::printf("%s: %s against %s: %s (target %s): %s\n", label.c_str(), figure.c_str(), baseline.c_str(),
+              ratioText.c_str(), targetText.c_str(), met ? "met" : "NOT met");
+  std::printf("bench-figure\t%s\t%s\t%s\t%s\t%s\t%s\n", label.c_str(), figure.c_str(), baseline.c_str(),
+              ratioText.c_str(), targetText.c_str(), met ? "met" : "NOT met");
+}
 
 struct Ratio {
   std::string label;
@@ -34,27 +74,40 @@ struct Ratio {
   std::string baseline;
   double target;  // the measured time may be at most target x the baseline (or, with `atLeast`, faster by that factor)
   bool baselineIsSlower = false;
+  std::string suffix = "";  // how the figure reads, after its time ("a step", "a frame")
 };
+
+// Print each ratio from a finished run and whether its target holds.
+inline void printRatios(const RatioReporter& reporter, const std::vector<Ratio>& ratios) {
+  std::printf("\n");
+  for (auto& r : ratios) {
+    double m = reporter.nanoseconds(r.measured), b = reporter.nanoseconds(r.baseline);
+    if (m <= 0 || b <= 0) continue;
+    char ratio[64], target[64];
+    bool met;
+    if (r.baselineIsSlower) {
+      double speedup = b / m;
+      std::snprintf(ratio, sizeof ratio, "%.1fx faster", speedup);
+      std::snprintf(target, sizeof target, "at least %.0fx faster", r.target);
+      met = speedup >= r.target;
+    } else {
+      double x = m / b;
+      std::snprintf(ratio, sizeof ratio, "%.2fx the baseline", x);
+      std::snprintf(target, sizeof target, "at most %.2fx", r.target);
+      met = x <= r.target;
+    }
+    std::string s = r.suffix.empty() ? "" : " " + r.suffix;
+    printFigure(r.label, readableTime(m) + s + " (" + r.measured + ")", readableTime(b) + s + " (" + r.baseline + ")",
+                ratio, target, met);
+  }
+}
 
 // Run the benchmarks, then print each ratio and whether its target holds. Returns 0.
 inline int runWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n");
-  for (auto& r : ratios) {
-    double m = reporter.time(r.measured), b = reporter.time(r.baseline);
-    if (m <= 0 || b <= 0) continue;
-    if (r.baselineIsSlower) {
-      double speedup = b / m;
-      std::printf("%s: %.1fx faster (target at least %.0fx): %s\n", r.label.c_str(), speedup, r.target,
-                  speedup >= r.target ? "met" : "NOT met");
-    } else {
-      double ratio = m / b;
-      std::printf("%s: %.2fx the baseline (target at most %.2fx): %s\n", r.label.c_str(), ratio, r.target,
-                  ratio <= r.target ? "met" : "NOT met");
-    }
-  }
+  printRatios(reporter, ratios);
   benchmark::Shutdown();
   return 0;
 }

@@ -2,6 +2,7 @@
 // from the menu through level 4 over the wall time that took. The baseline is real time itself.
 #include "app/Autoplay.h"
 #include "app/Runner.h"
+#include "bench/BenchRatio.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,7 +35,13 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   if (wallSeconds <= 0) return 0;
   double speedup = gameSeconds / wallSeconds;
-  std::printf("\nautoplay of levels 1 to 4: %.0fx faster than real time (target at least 200x): %s%s\n", speedup,
-              speedup >= 200 ? "met" : "NOT met", allComplete ? "" : " (a level was not completed!)");
-  return 0;
+  char game[48], wall[48], ratio[48];
+  std::snprintf(game, sizeof game, "%.0f s of game time", gameSeconds);
+  std::snprintf(wall, sizeof wall, "%.2f s of wall time", wallSeconds);
+  std::snprintf(ratio, sizeof ratio, "%.0fx real time", speedup);
+  std::printf("\n");
+  ls::bench::printFigure(allComplete ? "autoplay of levels 1 to 4, game time over wall time"
+                                     : "autoplay of levels 1 to 4 (a level was NOT completed)",
+                         game, wall, ratio, "at least 4000x real time", allComplete && speedup >= 4000);
+  return allComplete ? 0 : 1;
 }

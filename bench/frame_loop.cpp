@@ -1,5 +1,12 @@
-// The cost of one frame: 10,000 active objects each with a per-frame hook, beside a bare loop of
-// 10,000 virtual calls; and a frame with 10,000 idle inactive objects beside one with none.
+// The cost of one frame: 10,000 active objects each with a per-frame hook, beside a loop of 10,000
+// real indirect calls and a loop of 10,000 direct calls of one type; and a frame with 10,000 idle
+// inactive objects beside one with none.
+//
+// The indirect baseline must stay indirect: its objects are of four classes, each overriding the
+// hook, made through a table the compiler cannot see through, so no call can be devirtualised or
+// inlined (an earlier baseline with a single override was turned into direct calls). The objects
+// come in four runs of one class, as the engine's list would hold them, so the branch predictor
+// sees what it sees in the engine.
 #include "app/Runner.h"
 #include "bench/BenchRatio.h"
 
@@ -9,6 +16,7 @@
 namespace {
 
 constexpr int kObjects = 10000;
+constexpr int kRepetitions = 7;
 
 class Ticker : public ls::Component {
  public:
@@ -16,26 +24,50 @@ class Ticker : public ls::Component {
   int ticks = 0;
 };
 
-// The baseline: the same number of virtual calls, with nothing around them. The call is kept a
-// real indirect call (as the engine's is), not inlined away by the compiler.
 struct Bare {
   virtual ~Bare() = default;
   virtual void tick() = 0;
-};
-struct BareTicker : Bare {
-  __attribute__((noinline)) void tick() override { ++ticks; }
   int ticks = 0;
 };
+struct TickerA : Bare {
+  void tick() override { ++ticks; }
+};
+struct TickerB : Bare {
+  void tick() override { ticks += 1; }
+};
+struct TickerC : Bare {
+  void tick() override { ++ticks; }
+};
+struct TickerD : Bare {
+  void tick() override { ticks += 1; }
+};
 
-void BareLoop(benchmark::State& state) {
+using Make = Bare* (*)();
+Make makers[] = {[]() -> Bare* { return new TickerA; }, []() -> Bare* { return new TickerB; },
+                 []() -> Bare* { return new TickerC; }, []() -> Bare* { return new TickerD; }};
+
+void IndirectCalls(benchmark::State& state) {
+  Make* table = makers;
+  benchmark::DoNotOptimize(table);  // which class each object is stays unknown to the compiler
   std::vector<std::unique_ptr<Bare>> v;
-  for (int i = 0; i < kObjects; ++i) v.push_back(std::make_unique<BareTicker>());
+  for (int i = 0; i < kObjects; ++i) v.emplace_back(table[i * 4 / kObjects]());
   for (auto _ : state) {
     for (auto& b : v) b->tick();
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BareLoop);
+BENCHMARK(IndirectCalls)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+
+// What a loop per component type does: each object's hook called directly, inlined.
+void PerTypeLoop(benchmark::State& state) {
+  std::vector<std::unique_ptr<TickerA>> v;
+  for (int i = 0; i < kObjects; ++i) v.push_back(std::make_unique<TickerA>());
+  for (auto _ : state) {
+    for (auto& b : v) b->TickerA::tick();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(PerTypeLoop)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 void FrameWithActiveObjects(benchmark::State& state) {
   ls::Runner run;
@@ -43,14 +75,14 @@ void FrameWithActiveObjects(benchmark::State& state) {
   run.frames(2);
   for (auto _ : state) run.engine().frame();
 }
-BENCHMARK(FrameWithActiveObjects);
+BENCHMARK(FrameWithActiveObjects)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 void EmptyFrame(benchmark::State& state) {
   ls::Runner run;
   run.frames(2);
   for (auto _ : state) run.engine().frame();
 }
-BENCHMARK(EmptyFrame);
+BENCHMARK(EmptyFrame)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 void FrameWithInactiveObjects(benchmark::State& state) {
   ls::Runner run;
@@ -62,13 +94,17 @@ void FrameWithInactiveObjects(benchmark::State& state) {
   run.frames(2);
   for (auto _ : state) run.engine().frame();
 }
-BENCHMARK(FrameWithInactiveObjects);
+BENCHMARK(FrameWithInactiveObjects)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   return ls::bench::runWithRatios(
       argc, argv,
-      {{"per-frame dispatch of 10,000 components", "FrameWithActiveObjects", "BareLoop", 3.0},
-       {"frame with 10,000 inactive objects", "FrameWithInactiveObjects", "EmptyFrame", 1.5}});
+      {{"frame, 10,000 updating components, vs real indirect calls", "FrameWithActiveObjects", "IndirectCalls", 0.5,
+        false, "a frame"},
+       {"per-type loop of direct calls (reference), vs real indirect calls", "PerTypeLoop", "IndirectCalls", 0.5,
+        false},
+       {"frame with 10,000 inactive objects, vs an empty frame", "FrameWithInactiveObjects", "EmptyFrame", 1.5, false,
+        "a frame"}});
 }

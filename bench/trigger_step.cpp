@@ -1,7 +1,9 @@
-// The physics world's trigger step with 10,000 colliders spread over a level: walls and props,
-// trigger volumes (checkpoints, doors) and walkers with kinematic bodies, some carrying volumes
-// of their own. The same step with the grid broad phase and with the all-pairs check it
-// replaces, in the same run; the figure is their ratio.
+// The physics world's trigger step on the peer workload: n trigger spheres of radius 0.6 spread at
+// random over a square of side 4 x sqrt(n) (so the density is the same at every n), each with a
+// kinematic body (so every pair may trigger), a tenth of them moved +0.05 along x every step by one
+// component; one physics step a frame, warmed up for 30 frames, then timed over rounds of 200
+// steps. The figures: the grid broad phase beside the all-pairs check on the same workload at
+// 10,000 spheres, and the growth of the step from 10,000 to 100,000 spheres.
 #include "app/Runner.h"
 #include "bench/BenchRatio.h"
 #include "platform/physics/Collider.h"
@@ -17,87 +19,96 @@ namespace {
 
 using namespace ls;
 
-constexpr int kColliders = 10000;
-constexpr float kLevelSize = 400;
+constexpr float kStep = 0.02f;
+constexpr int kWarmupFrames = 30;
+constexpr int kRoundSteps = 200;
 
-// Counts what it hears, so events are delivered as in a game.
-class Ear : public Component {
+// The one component that moves its tenth of the spheres each step.
+class Pusher : public Component {
  public:
-  void onTriggerEnter(Collider&) override { ++heard; }
-  void onTriggerStay(Collider&) override { ++heard; }
-  void onTriggerExit(Collider&) override { ++heard; }
-  long heard = 0;
+  void onPhysicsStep() override {
+    for (GameObject* g : moved) g->setPosition(g->position() + Vec3{0.05f, 0, 0});
+    ++steps;
+  }
+  std::vector<GameObject*> moved;
+  long steps = 0;
 };
 
-struct Level {
+struct Field {
   Runner run;
-  std::vector<std::pair<GameObject*, Vec3>> walkers;  // and where each started
-  long step = 0;
+  Physics& world;
+  Pusher* pusher = nullptr;
 
-  Level() {
+  Field(int n, BroadPhase mode) : world(run.engine().service<Physics>()) {
     Engine& e = run.engine();
-    std::mt19937 rng(42);
-    std::uniform_real_distribution<float> where(-kLevelSize / 2, kLevelSize / 2), size(0.5f, 3), unit(0, 1);
-    for (int i = 0; i < kColliders; ++i) {
-      GameObject* g = e.createObject("C" + std::to_string(i));
-      g->setPosition({where(rng), size(rng) * 0.5f, where(rng)});
-      float kind = unit(rng);
-      if (kind < 0.6f) {  // walls and props
-        g->setEulerAngles({0, unit(rng) * 360, 0});
-        g->addComponent<BoxCollider>()->size = {size(rng), size(rng), size(rng)};
-      } else if (kind < 0.85f) {  // checkpoints and doors
-        auto* box = g->addComponent<BoxCollider>();
-        box->size = {size(rng) + 1, 2, size(rng) + 1};
-        box->isTrigger = true;
-        g->addComponent<Ear>();
-      } else {  // walkers
-        if (unit(rng) < 0.5f) {
-          g->addComponent<SphereCollider>()->radius = 0.4f;
-        } else {
-          auto* cap = g->addComponent<CapsuleCollider>();
-          cap->radius = 0.35f;
-          cap->height = 1.8f;
-        }
-        g->getComponent<Collider>()->isTrigger = unit(rng) < 0.3f;
-        g->addComponent<Rigidbody>()->isKinematic = true;
-        g->addComponent<Ear>();
-        walkers.emplace_back(g, g->position());
-      }
+    world.setBroadPhase(mode);
+    std::mt19937 rng(7);
+    float side = 4 * std::sqrt(static_cast<float>(n));
+    std::uniform_real_distribution<float> where(-side / 2, side / 2);
+    pusher = e.createObject("Pusher")->addComponent<Pusher>();
+    for (int i = 0; i < n; ++i) {
+      GameObject* g = e.createObject("S");
+      g->setPosition({where(rng), 0, where(rng)});
+      auto* s = g->addComponent<SphereCollider>();
+      s->radius = 0.6f;
+      s->isTrigger = true;
+      g->addComponent<Rigidbody>()->isKinematic = true;
+      if (i % 10 == 0) pusher->moved.push_back(g);
     }
+    for (int i = 0; i < kWarmupFrames; ++i) frame();
   }
-
-  void physicsStep() {
-    ++step;
-    // Each walker paces a small circle of its own, so pairs begin and end all the time.
-    for (std::size_t i = 0; i < walkers.size(); ++i) {
-      float a = static_cast<float>(step) * 0.05f + static_cast<float>(i);
-      walkers[i].first->setPosition(walkers[i].second + Vec3{std::cos(a) * 2, 0, std::sin(a) * 2});
-    }
-    run.engine().service<Physics>().onPhysicsStep(0.02f);
-  }
+  void frame() { run.engine().frame(kStep); }  // exactly one physics step
 };
 
-void triggerStep(benchmark::State& state, BroadPhase mode) {
-  Level level;
-  Physics& world = level.run.engine().service<Physics>();
-  world.setBroadPhase(mode);
-  level.physicsStep();  // the first step enters every pair at once
+void peerWorkload(benchmark::State& state, BroadPhase mode, int roundSteps) {
+  Field field(static_cast<int>(state.range(0)), mode);
   std::size_t pairs = 0;
+  long before = field.pusher->steps;
   for (auto _ : state) {
-    level.physicsStep();
-    pairs += world.triggerPairCount();
+    for (int i = 0; i < roundSteps; ++i) field.frame();
+    pairs += field.world.triggerPairCount();
   }
-  state.counters["colliders"] = static_cast<double>(world.colliderCount());
+  // A frame of one fixed step must run exactly one physics step, or the times per step are wrong.
+  if (field.pusher->steps - before != static_cast<long>(state.iterations()) * roundSteps)
+    state.SkipWithError("the frames did not run one physics step each");
   state.counters["pairs"] = static_cast<double>(pairs) / static_cast<double>(state.iterations());
+  // Time per step, not per round.
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * roundSteps);
 }
 
-BENCHMARK_CAPTURE(triggerStep, grid, BroadPhase::Grid)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(triggerStep, all_pairs, BroadPhase::AllPairs)->Unit(benchmark::kMillisecond);
+void grid(benchmark::State& state) { peerWorkload(state, BroadPhase::Grid, kRoundSteps); }
+// The all-pairs check at 10,000 spheres takes tens of milliseconds a step: shorter rounds.
+void allPairs(benchmark::State& state) { peerWorkload(state, BroadPhase::AllPairs, 5); }
+
+BENCHMARK(grid)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(allPairs)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return ls::bench::runWithRatios(
-      argc, argv, {{"trigger step, 10,000 colliders: broad phase beside the all-pairs check", "triggerStep/grid",
-                    "triggerStep/all_pairs", 20, true}});
+  benchmark::Initialize(&argc, argv);
+  bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\n");
+  auto perStep = [&](const char* name, int steps) { return reporter.nanoseconds(name) / steps; };
+  double g1 = perStep("grid/1000", kRoundSteps), g10 = perStep("grid/10000", kRoundSteps),
+         g100 = perStep("grid/100000", kRoundSteps), all = perStep("allPairs/10000", 5);
+  if (g10 > 0 && all > 0) {
+    char ratio[48];
+    std::snprintf(ratio, sizeof ratio, "%.0fx faster", all / g10);
+    bench::printFigure("trigger step, 10,000 spheres (peer workload), vs all pairs",
+                       bench::readableTime(g10) + " a step", bench::readableTime(all) + " a step", ratio,
+                       "at least 250x faster, under 0.45 ms a step", all / g10 >= 250 && g10 < 0.45e6);
+  }
+  if (g10 > 0 && g100 > 0) {
+    char ratio[48];
+    std::snprintf(ratio, sizeof ratio, "x%.1f for x10 spheres", g100 / g10);
+    bench::printFigure("trigger step growth, 10,000 to 100,000 spheres", bench::readableTime(g100) + " a step",
+                       bench::readableTime(g10) + " a step", ratio, "at most x12", g100 / g10 <= 12);
+  }
+  if (g1 > 0 && g10 > 0)
+    std::printf("(growth 1,000 to 10,000 spheres: %s to %s a step, x%.1f)\n", bench::readableTime(g1).c_str(),
+                bench::readableTime(g10).c_str(), g10 / g1);
+  benchmark::Shutdown();
+  return 0;
 }

@@ -104,6 +104,9 @@ TEST_F(ProgressFailure, UsageMistakesAreNamed) {
       {"prefs frob --data-dir " + data.string(), "prefs: unknown action \"frob\" (expected list, get, set or delete)"},
       {"prefs --data-dir " + data.string(), "prefs: name an action: list, get, set or delete"},
       {"prefs get openlevel extra --data-dir " + data.string(), "prefs get: unexpected \"extra\""},
+      {"play --autoplay --level 0", "--level: expected a whole number from 1 to 12, got 0"},
+      {"play --autoplay --level 13", "--level: expected a whole number from 1 to 12, got 13"},
+      {"play --autoplay --level abc", "--level: \"abc\" is not a number"},
       {"prefs set SoundVolume float nan --data-dir " + data.string(), "bad float value \"nan\""},
       {"prefs set SoundVolume float inf --data-dir " + data.string(), "bad float value \"inf\""},
   };
