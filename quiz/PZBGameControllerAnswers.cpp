@@ -227,6 +227,11 @@ QuestionFileResult PZBGameController::LoadXml(const std::string& xmlPath, bool a
   return r;
 }
 
-std::string PZBGameController::SaveXml() const { return writeQuestionFile(questions); }
+std::string PZBGameController::SaveXml() const {
+  std::vector<std::string> dropped;
+  std::string text = writeQuestionFile(questions, &dropped);
+  for (const std::string& d : dropped) log().warningf("quiz: [{}] question file: {}", gameObject().path(), d);
+  return text;
+}
 
 }  // namespace Puzzlebox
