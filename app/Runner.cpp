@@ -63,7 +63,10 @@ LoadResult Runner::loadSceneJson(const std::string& json, const std::string& nam
 }
 
 void Runner::frames(int n) {
-  for (int i = 0; i < n; ++i) engine_->frame();
+  for (int i = 0; i < n; ++i) {
+    engine_->frame();
+    if (frameObserver_) frameObserver_();
+  }
 }
 
 namespace {
@@ -111,6 +114,7 @@ bool Runner::press(const std::string& path, std::string* why) {
   // The button checks again in the frame's input phase: a person's press needs both.
   engine_->input().feed(InputEvent::press(path));
   engine_->frame();
+  if (frameObserver_) frameObserver_();
   return true;
 }
 
