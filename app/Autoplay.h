@@ -2,8 +2,8 @@
 // The bot that plays the game as a person would: it presses only buttons a person could press at
 // that moment, walks with the on-screen joystick and drives with the vehicle's on-screen pedals and
 // steering (it never sets a position), follows the current checkpoint that the direction arrow
-// points at, and finds its way around walls on a map of the static solids. As it plays it prints a
-// readable timeline.
+// points at, and finds its way around walls on the navigation mesh the characters walk on
+// (platform/nav/Navigation.h). As it plays it prints a readable timeline.
 
 #include "app/Runner.h"
 

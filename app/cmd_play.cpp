@@ -1,6 +1,7 @@
 // lifesim play: start the game at "Menu" with the player's progress; --autoplay lets the bot play.
 #include "app/Autoplay.h"
 #include "app/Commands.h"
+#include "app/replay/PlayRecording.h"
 #include "platform/services/SettingsStore.h"
 
 #include <CLI/CLI.hpp>
@@ -43,7 +44,23 @@ const CommandRegistration playCommand("play", "Start the game at the menu with t
   sub.add_option("--content", o->content, "Content folder (default: the project's content/)");
   sub.add_option("--seed", o->seed, "Seed of the random source");
   sub.add_flag("--verbose", o->verbose, "Print the game's log as it goes");
-  return [o] { return play(*o); };
+  // Recording and replaying (app/replay/).
+  struct ReplayFlags {
+    std::string record, replay;
+    bool force = false;
+    int hashEvery = 60;
+  };
+  auto r = std::make_shared<ReplayFlags>();
+  auto* record = sub.add_option("--record", r->record, "Record what every frame receives to FILE (a replay file)");
+  sub.add_option("--replay", r->replay, "Replay FILE headless and check it reaches the recorded state")->excludes(record);
+  sub.add_flag("--force", r->force, "Replay even when the content or the file's end differs from the recording");
+  sub.add_option("--hash-every", r->hashEvery, "Frames between two checks of the state in a recording")
+      ->check(CLI::PositiveNumber);
+  return [o, r] {
+    if (!r->replay.empty()) return replay::replayFile(r->replay, o->content, r->force, std::cout);
+    if (!r->record.empty() && o->autoplay) return replay::recordAutoplay(*o, r->record, r->hashEvery, std::cout);
+    return play(*o);
+  };
 });
 
 }  // namespace

@@ -75,7 +75,7 @@ struct Play {
   Ref<GameObject> exitFrom;  // an Exit checkpoint the player has entered and must leave
   Vec3 entry;                // where the player stood before entering the current checkpoint
   Vec3 exitTarget;           // where it walks to leave that Exit checkpoint
-  bool stuckAtDoor = false;  // plan with the doors as they stand
+  std::string pathError;     // why the last plan found no way, said once
   std::vector<std::unique_ptr<MiniGamePlay>> games;  // one player per mini-game the bot knows
   std::string failure;       // set by a mini-game player that cannot go on: the level ends "stuck"
 };

@@ -1,6 +1,6 @@
-#include "app/NavGrid.h"
 #include "app/autoplay/Bot.h"
 #include "platform/core/Input.h"
+#include "platform/nav/Navigation.h"
 #include "platform/character/ThirdPersonController.h"
 #include "platform/ui/Joystick.h"
 
@@ -15,19 +15,22 @@ void Autoplay::Impl::setStick(Play& p, float x, float y) {
 }
 
 void Autoplay::Impl::plan(Play& p, Vec3 from, Vec3 goal, bool driving) {
-  NavGrid::Options o;
-  o.doorsOpen = !p.stuckAtDoor;
+  // The same ground the characters walk on; the car needs more room round it and less above.
+  NavAgentShape shape;
   if (driving) {
-    o.cell = 0.5f;
-    o.radius = 1.4f;
-    o.height = 1.2f;
+    shape.radius = 1.4f;
+    shape.height = 1.2f;
   }
-  o.feetY = from.y;
-  NavGrid grid(eng, from, goal, o);
-  p.path = grid.path(from, goal);
+  NavPath way = eng.service<Navigation>().findPath(from, goal, shape);
+  p.path = way.corners;
+  // On ground apart from the goal's (the bed it woke up in, a kerb): to that ground's edge nearest
+  // the goal, then straight on, stepping down as a person does; planned again soon after.
+  if (way.partial) p.path.push_back(goal);
+  if (!way.ok() && p.pathError != way.error) say(p, "no way: " + way.error);
+  p.pathError = way.error;
   p.waypoint = 0;
   p.planGoal = goal;
-  p.plannedAt = now();
+  p.plannedAt = way.partial ? now() - 1.5 : now();
 }
 
 // Walk toward `goal`; true once there (within `near`).
@@ -50,9 +53,7 @@ bool Autoplay::Impl::walkTo(Play& p, Vec3 goal, float near) {
     p.lastPos = pos;
     p.progressAt = now();
   } else if (now() - p.progressAt > 1.5) {
-    // Not getting anywhere: plan again around things as they stand (a door that swung into
-    // the way), and step aside meanwhile.
-    p.stuckAtDoor = !p.stuckAtDoor;
+    // Not getting anywhere (a door that swung into the way): step aside and plan again.
     p.plannedAt = -100;
     p.progressAt = now();
     dir = Vec3(-dir.z, 0, dir.x);

@@ -24,7 +24,19 @@ void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
 }
 LS_REGISTER_COMPONENT(AudioSource);
 
-void AudioSource::setVolume(float v) { volume_ = clampUnit(v); }
+void AudioSource::setVolume(float v) {
+  volume_ = clampUnit(v);
+  output().setVolume(voice_, volume_);
+}
+
+AudioService& AudioSource::output() { return engine().service<AudioService>(); }
+
+void AudioSource::silence() {
+  AudioService& out = output();
+  out.stop(voice_);
+  voice_ = 0;
+  for (const OneShot& o : oneShots_) out.stop(o.voice);
+}
 
 double AudioSource::now() const { return time().unscaledTime(); }
 
@@ -47,20 +59,24 @@ void AudioSource::Play() {
   if (!canPlay(clip, "Play")) return;
   playing_ = true;
   startedAt_ = now();
+  output().stop(voice_);
+  voice_ = output().play(*clip, volume_, loop);
   played(*clip);
 }
 
 void AudioSource::PlayOneShot(const AudioClipRef& one) { PlayOneShot(one, 1); }
 
-void AudioSource::PlayOneShot(const AudioClipRef& one, float) {
+void AudioSource::PlayOneShot(const AudioClipRef& one, float volumeScale) {
   if (!canPlay(one, "PlayOneShot")) return;
   double t = now();
   std::erase_if(oneShots_, [t](const OneShot& o) { return t + kEpsilon >= o.end; });
-  oneShots_.push_back({one->name, t + static_cast<double>(one->length)});
+  AudioOutput::Voice v = output().play(*one, volume_ * clampUnit(volumeScale), false);
+  oneShots_.push_back({one->name, t + static_cast<double>(one->length), v});
   played(*one);
 }
 
 void AudioSource::Stop() {
+  silence();
   playing_ = false;
   oneShots_.clear();
 }

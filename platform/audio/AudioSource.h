@@ -1,9 +1,11 @@
 #pragma once
-// A sound source. Headless nothing is heard: every sound played writes its one log line
-// ("audio: play CLIP") and the source counts as playing for the clip's length in real time (sound
-// goes on while the game is paused). A one-shot plays beside the source's own clip without
+// A sound source. Every sound played writes its one log line ("audio: play CLIP") and the source
+// counts as playing for the clip's length in real time (sound goes on while the game is paused),
+// whether it is heard or not: headless nothing is, in the window the engine's AudioService plays
+// it (platform/audio/AudioOutput.h). A one-shot plays beside the source's own clip without
 // replacing it. A disabled source, or one on an inactive object, plays nothing and says so.
 
+#include "platform/audio/AudioOutput.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Component.h"
 
@@ -42,14 +44,18 @@ class AudioSource final : public Component {
   [[nodiscard]] double now() const;
   [[nodiscard]] bool ownClipPlaying() const;
   void played(const AudioClip& c);
+  [[nodiscard]] AudioService& output();
+  void silence();
   void playOneShotNamed(const AudioClipRef& one) { PlayOneShot(one); }
 
   float volume_ = 1;
   bool playing_ = false;
   double startedAt_ = 0;  // real time
+  AudioOutput::Voice voice_ = 0;  // the own clip as heard
   struct OneShot {
     std::string name;
     double end;  // real time
+    AudioOutput::Voice voice = 0;
   };
   std::vector<OneShot> oneShots_;
 };

@@ -66,7 +66,7 @@ std::filesystem::path Resources::findFile(const std::string& path, std::initiali
 SpriteRef Resources::sprite(const std::string& path) {
   if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
   auto file = findFile(path, {".png", ".jpg"});
-  if (file.empty()) return nullptr;
+  if (file.empty()) return sprites_[path] = nullptr;
   auto s = std::make_shared<Sprite>();
   s->name = stem(path);
   s->path = path;
@@ -78,7 +78,7 @@ SpriteRef Resources::sprite(const std::string& path) {
 TextureRef Resources::texture(const std::string& path) {
   if (auto it = textures_.find(path); it != textures_.end()) return it->second;
   auto file = findFile(path, {".png", ".jpg"});
-  if (file.empty()) return nullptr;
+  if (file.empty()) return textures_[path] = nullptr;
   auto t = std::make_shared<Texture>(Texture{stem(path), path});
   textures_[path] = t;
   return t;
@@ -87,7 +87,7 @@ TextureRef Resources::texture(const std::string& path) {
 AudioClipRef Resources::clip(const std::string& path) {
   if (auto it = clips_.find(path); it != clips_.end()) return it->second;
   auto file = findFile(path, {".wav"});
-  if (file.empty()) return nullptr;
+  if (file.empty()) return clips_[path] = nullptr;
   auto c = std::make_shared<AudioClip>();
   c->name = stem(path);
   c->path = path;

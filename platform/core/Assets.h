@@ -49,7 +49,8 @@ class Resources {
   Resources(std::filesystem::path resourcesDir, Log& log);
 
   // Each returns the asset at a resource path ("Images/cat", "Sounds/click"), or empty when no
-  // file matches; a missing name is not an error.
+  // file matches; a missing name is not an error. Found and missing names alike are remembered:
+  // the resources do not change while the game runs.
   [[nodiscard]] SpriteRef sprite(const std::string& path);
   [[nodiscard]] TextureRef texture(const std::string& path);
   [[nodiscard]] AudioClipRef clip(const std::string& path);

@@ -21,10 +21,13 @@ const char* kFloats = R"({"type": "Animator", "controller": {
 
 using Paths = Activity;
 
+// The ground the walkers' navigation mesh is baked from.
+const char* kFloor = R"({"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},)";
+
 // ---- patrol on the navigation mesh ----
 
 std::string patrolScene(int points, bool moveToStart, bool isRandom) {
-  std::string s;
+  std::string s = kFloor;
   std::string list;
   for (int i = 0; i < points; ++i) {
     s += R"({"name": "P)" + std::to_string(i) + R"(", "position": [)" + std::to_string(3 * i) + R"(, 0, 0]},)";
@@ -100,8 +103,8 @@ TEST_F(Paths, PatrolWaitsForTheStartButtonThenSetsOffFourSecondsLater) {
 }
 
 TEST_F(Paths, WalkToGoalFeedsTheVerticalVelocityAsY) {
-  load(std::string(R"({"name": "Goal", "position": [3, 0, 4]},
-    {"name": "Goer", "components": [{"type": "NavMeshAgent", "speed": 2},)") + kFloats +
+  load(std::string(kFloor) + R"({"name": "Goal", "position": [3, 0, 4]},
+    {"name": "Goer", "components": [{"type": "NavMeshAgent", "speed": 2},)" + kFloats +
        R"(, {"type": "NM_MoveToDes", "enabled": false, "goal": "Goal"}, {"type": "startNavmesh"}]},
     {"name": "Nav", "components": [{"type": "NavMeshAgent"}, {"type": "navmesh", "desti": "Goal"}]},
     {"name": "Idle", "components": [{"type": "NavMeshAgent"}, {"type": "navmesh"}]})");

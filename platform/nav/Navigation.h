@@ -1,0 +1,49 @@
+#pragma once
+// The running scene's navigation: a navigation mesh for each agent shape that asks, baked from the
+// static solids (enabled solid colliders without a rigid body, on active objects) on first use and
+// baked again when those change: a level root switched on, a house swapped. Doors (objects tagged
+// "Door", with what they hold) open as a walker comes and are not in the way; neither are the
+// walkers themselves (objects with a NavMeshAgent) or anything that moves with a body. The last
+// few meshes are kept by what they were baked from, so going back to a layout bakes nothing.
+
+#include "platform/core/Engine.h"
+#include "platform/nav/NavMesh.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ls {
+
+class Navigation final : public Service {
+ public:
+  explicit Navigation(Engine& engine) : engine_(engine) {}
+
+  // Get the mesh for `shape` as the scene stands; nullptr when it has no ground (see bakeError).
+  const NavMesh* mesh(const NavAgentShape& shape = {});
+  // Find a way for `shape` over the scene's ground; the error says why there is none.
+  NavPath findPath(Vec3 from, Vec3 to, const NavAgentShape& shape = {});
+  // Get why the last bake for `shape` made no mesh; empty when it made one.
+  [[nodiscard]] std::string bakeError(const NavAgentShape& shape = {}) const;
+  [[nodiscard]] int bakes() const { return bakes_; }  // meshes baked so far
+
+ private:
+  struct Baked {
+    NavAgentShape shape;
+    uint64_t signature = 0;
+    std::unique_ptr<NavMesh> mesh;
+    std::string error;
+  };
+  void collect();
+  static constexpr std::size_t kKept = 8;  // meshes kept, the most recently used last
+
+  Engine& engine_;
+  std::vector<Baked> meshes_;
+  std::vector<WorldShape> solids_;
+  uint64_t signature_ = 0;
+  uint64_t collectedFrame_ = UINT64_MAX;
+  int bakes_ = 0;
+};
+
+}  // namespace ls
