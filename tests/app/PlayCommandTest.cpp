@@ -28,14 +28,30 @@ class PlayCommand : public ::testing::Test {
   std::filesystem::path dir;
 };
 
-void expectAllFourComplete(const std::string& out) {
-  for (int n = 1; n <= 4; ++n) {
+// Levels 1 to 8 are played and won; the mini-games of levels 5 to 8 show their progress as they go.
+void expectAllEightComplete(const std::string& out) {
+  for (int n = 1; n <= 8; ++n) {
     EXPECT_TRUE(out.find("Level " + std::to_string(n) + ": opened") != std::string::npos) << n;
     EXPECT_TRUE(out.find("| " + std::to_string(n) + " | complete |") != std::string::npos) << n;
   }
-  EXPECT_TRUE(out.find("\"openlevel\" is 5") != std::string::npos);
+  EXPECT_TRUE(out.find("\"openlevel\" is 9") != std::string::npos);
   EXPECT_TRUE(out.find("faster than real time") != std::string::npos);
   EXPECT_TRUE(out.find("failed") == std::string::npos);
+  for (const char* progress : {"shapes quiz: the colour of the", "workout: 100 points", "dust: a spot swept, 0 left",
+                               "laundry: folded in 20 presses", "cat: teased 5 of 5", "dance: 10 points"})
+    EXPECT_TRUE(out.find(progress) != std::string::npos) << progress;
+}
+
+// Every level was won, each timed one with more than 10 s of its last objective's countdown left.
+void expectTimeToSpare(const std::string& out) {
+  const std::string popup = "popup LevelUpPopup shown", left = ", ";
+  int won = 0;
+  for (auto at = out.find(popup); at != std::string::npos; at = out.find(popup, at + 1), ++won) {
+    std::string rest = out.substr(at + popup.size(), out.find('\n', at) - at - popup.size());
+    if (rest.empty()) continue;  // a level without a countdown
+    EXPECT_GT(std::stod(rest.substr(left.size())), 10.0) << out.substr(at, 80);
+  }
+  EXPECT_EQ(won, 8);
 }
 
 TEST_F(PlayCommand, TheBotPlaysEveryLevelOfANewGameWhateverTheSeed) {
@@ -44,19 +60,20 @@ TEST_F(PlayCommand, TheBotPlaysEveryLevelOfANewGameWhateverTheSeed) {
     std::filesystem::remove_all(dir);
     auto r = runLifesim(std::string("play --autoplay --seed ") + seed + dataDir());
     EXPECT_EQ(r.exitCode, 0) << r.out;
-    expectAllFourComplete(r.out);
+    expectAllEightComplete(r.out);
+    expectTimeToSpare(r.out);
     EXPECT_TRUE(has(r.out, "objective 1/")) << r.out;  // the timeline names objectives as they are done
     // The progress is the player's, on disk.
     auto stored = runLifesim("prefs get openlevel" + dataDir());
     EXPECT_EQ(stored.exitCode, 0) << stored.out;
-    EXPECT_TRUE(has(stored.out, "5")) << stored.out;
+    EXPECT_TRUE(has(stored.out, "9")) << stored.out;
   }
 }
 
 TEST_F(PlayCommand, TheMainJobPlaysANewGameAndLeavesNoDataBehind) {
   auto r = runLifesim("");
   EXPECT_EQ(r.exitCode, 0) << r.out;
-  expectAllFourComplete(r.out);
+  expectAllEightComplete(r.out);
   const std::string lead = "progress kept in ";
   auto at = r.out.find(lead);
   ASSERT_NE(at, std::string::npos) << r.out;
