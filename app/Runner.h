@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,13 +38,21 @@ class Runner {
 
   // stepping
   void frames(int n);
-  void seconds(double s);  // whole frames until `s` seconds of unscaled time have passed
+  void seconds(double s);  // whole frames until `s` seconds of unscaled time have passed; nothing when secondsProblem(s)
+  // Tell why `seconds(s)` cannot run (empty when it can): `s` not finite, negative, or needing
+  // more than kMaxFrames frames at this frame time.
+  [[nodiscard]] std::string secondsProblem(double s) const;
+  static constexpr int64_t kMaxFrames = 10'000'000;  // about 46 hours of game at 60 frames a second
 
   // acting as a person
   // Press the button on `path` in the input phase of the next frame and run that frame; false
   // (with the reason) when a person could not press it now.
   bool press(const std::string& path, std::string* why = nullptr);
   [[nodiscard]] bool canPress(const std::string& path, std::string* why = nullptr) const;
+
+  // watching
+  // Call `fn` after every frame the runner runs: the window draws what the bot's frame left.
+  void setFrameObserver(std::function<void()> fn) { frameObserver_ = std::move(fn); }
 
   // looking
   [[nodiscard]] GameObject* find(const std::string& path) const;  // inactive objects included
@@ -57,6 +66,7 @@ class Runner {
   std::filesystem::path dataDir_;
   bool ownsDataDir_ = false;
   std::unique_ptr<Engine> engine_;
+  std::function<void()> frameObserver_;
 };
 
 }  // namespace ls

@@ -1,14 +1,29 @@
 // lifesim play: start the game at "Menu" with the player's progress; --autoplay lets the bot play.
 #include "app/Autoplay.h"
 #include "app/Commands.h"
+#include "app/OptionChecks.h"
+#include "app/WindowFrontEnd.h"
+#include "app/replay/PlayRecording.h"
 #include "platform/services/SettingsStore.h"
 
 #include <CLI/CLI.hpp>
 
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 namespace ls::app {
+
+namespace {
+
+// The window opens unless the bot plays headless; a build without it says so plainly.
+int playInWindow(const WindowRequest& w) {
+  if (WindowFrontEnd frontEnd = windowFrontEnd()) return frontEnd(w);
+  std::cout << "lifesim play: this build has no window to play in; add --autoplay to watch the bot play headless.\n";
+  return 2;
+}
+
+}  // namespace
 
 int play(const PlayOptions& o) {
   RunnerOptions ro;
@@ -23,6 +38,11 @@ int play(const PlayOptions& o) {
     return 2;
   }
   Runner run(ro);
+  // Told once, before the first level, so that the player knows the run will not be kept.
+  SettingsStore& store = run.engine().settings();
+  if (!store.saving())
+    std::cerr << "lifesim: your progress cannot be saved; the game goes on and keeps it for this run only.\n  "
+              << store.problem() << "\n";
   if (o.newGame)
     std::cout << "lifesim: the bot plays a new game (progress kept in " << run.dataDir().string()
               << " for this run)\n\n";
@@ -30,20 +50,56 @@ int play(const PlayOptions& o) {
   std::optional<int> level;
   if (o.level > 0) level = o.level;
   AutoplayReport r = bot.play(level);
+  if (store.failedWrites() > 0) {
+    std::cerr << "lifesim: " << store.failedWrites() << " change(s) to your progress could not be saved.\n  "
+              << store.problem() << "\n";
+    return 3;
+  }
   return r.allComplete() ? 0 : 1;
 }
 
 namespace {
 
 const CommandRegistration playCommand("play", "Start the game at the menu with the player's progress", [](CLI::App& sub) {
-  auto o = std::make_shared<PlayOptions>();
-  sub.add_option("--level", o->level, "Play only this level (it must be unlocked)")->check(CLI::PositiveNumber);
+  auto w = std::make_shared<WindowRequest>();
+  auto size = std::make_shared<std::string>();
+  PlayOptions* o = &w->play;
+  // The game's twelve levels.
+  sub.add_option("--level", o->level, "Play only this level (it must be unlocked)")->check(wholeNumberFromTo(1, 12));
   sub.add_flag("--autoplay", o->autoplay, "Let the bot play, as a person would");
-  sub.add_option("--data-dir", o->dataDir, "The player's data folder (default: the usual one)");
+  sub.add_option("--data-dir", o->dataDir, "The player's data folder (default: the usual one)")->check(folderName());
   sub.add_option("--content", o->content, "Content folder (default: the project's content/)");
   sub.add_option("--seed", o->seed, "Seed of the random source");
   sub.add_flag("--verbose", o->verbose, "Print the game's log as it goes");
-  return [o] { return play(*o); };
+  sub.add_option("--screenshot", w->screenshot, "Write a PNG of the window after --after seconds of game time, then exit");
+  sub.add_option("--after", w->after, "Seconds of game time before the screenshot (fixed frames)")->check(CLI::NonNegativeNumber);
+  sub.add_option("--size", *size, "Window size WxH (default 1280x720)");
+  // Recording and replaying (app/replay/).
+  struct ReplayFlags {
+    std::string record, replay;
+    bool force = false;
+    int hashEvery = 60;
+  };
+  auto r = std::make_shared<ReplayFlags>();
+  auto* record = sub.add_option("--record", r->record, "Record what every frame receives to FILE (a replay file)");
+  sub.add_option("--replay", r->replay, "Replay FILE headless and check it reaches the recorded state")->excludes(record);
+  sub.add_flag("--force", r->force, "Replay even when the content or the file's end differs from the recording");
+  sub.add_option("--hash-every", r->hashEvery, "Frames between two checks of the state in a recording")
+      ->check(CLI::PositiveNumber);
+  return [w, size, o, r]() -> int {
+    if (!size->empty()) {
+      char x = 0;
+      std::istringstream in(*size);
+      if (!(in >> w->width >> x >> w->height) || x != 'x' || w->width < 16 || w->height < 16 || !in.eof()) {
+        std::cerr << "lifesim play: --size \"" << *size << "\" is not WIDTHxHEIGHT (e.g. 1280x720, at least 16x16)\n";
+        return 2;
+      }
+    }
+    if (!r->replay.empty()) return replay::replayFile(r->replay, o->content, r->force, std::cout);
+    if (!r->record.empty() && o->autoplay) return replay::recordAutoplay(*o, r->record, r->hashEvery, std::cout);
+    if (!w->screenshot.empty() || !o->autoplay) return playInWindow(*w);
+    return play(*o);
+  };
 });
 
 }  // namespace

@@ -302,9 +302,11 @@ void Engine::frame(float dt) {
     return;
   }
   g_current = this;
+  if (frameBefore_) frameBefore_(dt);
   inFrame_ = true;
   runFrame(dt);
   inFrame_ = false;
+  if (frameAfter_) frameAfter_();
 }
 
 void Engine::deliverWidgetEvent(const InputEvent& e) {

@@ -131,6 +131,20 @@ class Engine {
   // Run `fn` during the input phase of the next frame, after the widget events (a scenario's
   // calls). What a person does goes through input().feed() instead, so a recording sees it.
   void queueInput(std::function<void()> fn) { inputQueue_.push_back(std::move(fn)); }
+  // Set the functions called around every frame, whoever runs it (runner, bot, window): `before`
+  // with the dt it is about to run, `after` once it has ended. One pair: a recorder's.
+  void setFrameObserver(std::function<void(float dt)> before, std::function<void()> after) {
+    frameBefore_ = std::move(before);
+    frameAfter_ = std::move(after);
+  }
+  // Set the function that sees the text of every scene or level file the scene reader reads,
+  // includes too (nullptr: none). A recording keeps their identity.
+  void setContentObserver(std::function<void(const std::filesystem::path& file, std::string_view text)> observer) {
+    contentObserver_ = std::move(observer);
+  }
+  void noteContentRead(const std::filesystem::path& file, std::string_view text) {
+    if (contentObserver_) contentObserver_(file, text);
+  }
 
   // routines (used through Component)
   RoutineHandle startRoutine(Component& owner, Routine routine, std::string_view name);
@@ -214,6 +228,9 @@ class Engine {
   uint64_t physicsStepCount_ = 0;
   std::vector<std::shared_ptr<SceneLoad>> asyncLoads_;
   std::vector<std::function<void()>> inputQueue_;
+  std::function<void(float)> frameBefore_;
+  std::function<void()> frameAfter_;
+  std::function<void(const std::filesystem::path&, std::string_view)> contentObserver_;
   bool inFrame_ = false;
   RoutineWait::Kind phase_ = RoutineWait::Kind::None;
 };

@@ -230,6 +230,7 @@ bool SceneReader::includeAllowed(const std::filesystem::path& file) {
 std::vector<std::unique_ptr<GameObject>> SceneReader::readText(const std::string& text, const std::filesystem::path& file) {
   std::vector<std::unique_ptr<GameObject>> roots;
   json doc;
+  engine_.noteContentRead(file, text);
   if (!parseFile(text, file, doc)) return {};
   if (files_.empty()) {
     includeRoots_ = {canonicalOf(engine_.config().contentDir)};
@@ -293,6 +294,7 @@ void SceneReader::readInclude(const std::string& relative, GameObject* parent,
     error("included file \"" + file.string() + "\" cannot be read: " + why);
     return;
   }
+  engine_.noteContentRead(file, text);
   json doc;
   if (!parseFile(text, file, doc)) return;
   auto saved = std::move(path_);
