@@ -65,7 +65,9 @@ int runCheck(const QuestionsOptions& opt) {
     const bool exists = std::filesystem::exists(file, ec);
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
-    if (!exists || !std::filesystem::is_regular_file(file, ec) || !in || !(text << in.rdbuf())) {
+    // An empty file inserts nothing, which the stream counts as a failure: the reader tells it.
+    if (!exists || !std::filesystem::is_regular_file(file, ec) || !in ||
+        (in.peek() != std::ifstream::traits_type::eof() && !(text << in.rdbuf())) || in.bad()) {
       std::cout << file << ": error: " << (exists ? "cannot read it as a file" : "no such file") << '\n';
       ++failed;
       continue;

@@ -1,35 +1,41 @@
-// Loading a 5 MB question file with readQuestionFile (what LoadXml does) beside pugixml's bare
-// parse of the same text with the same options, in the same run. Target: within 2x of the bare
-// parse. The ratio is printed at the end.
+// The round controller's LoadXml on a generated 5 MB question file, with the engine's resources,
+// beside a bare parse of the same bytes by the same XML parser (no handlers: what any reader of
+// the text pays). Both sides run in the same heap state: freed memory stays in the heap (no trim,
+// no unmapping of large blocks) and each side is warmed before it is timed, so neither pays page
+// faults the other does not. Target: LoadXml at most 1.5x the bare parse.
+#include "bench/BenchRatio.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
+#include "quiz/PZBGameController.h"
 #include "quiz/QuestionFile.h"
 
 #include <benchmark/benchmark.h>
+#include <expat.h>
 #include <fmt/format.h>
-#include <pugixml.hpp>
+#include <malloc.h>
 
+#include <climits>
 #include <cstdio>
-#include <map>
+#include <filesystem>
+#include <memory>
 #include <string>
-#include <unordered_map>
 
 namespace {
 
 using Puzzlebox::Types::Answer;
 using Puzzlebox::Types::Question;
 
-// The reader's parse options: comments and processing instructions kept as answer slots.
-constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_comments | pugi::parse_pi;
-
 ls::SpriteRef sprite(const char* name) {
   return std::make_shared<ls::Sprite>(ls::Sprite{name, std::string("Images/") + name, 64, 64});
 }
 
-// A question file of about `bytes` bytes: children's questions of varied length, a few pictures,
-// some markup characters to escape.
+// A question file of about `bytes` bytes: children's questions of varied length, a few pictures
+// (two that the shipped resources hold, one they do not), some markup characters to escape.
 const std::string& fileText(std::size_t bytes = 5 * 1024 * 1024) {
   static const std::string text = [bytes] {
     const char* subjects[] = {"animals", "planets", "colours", "shapes & sizes", "numbers < 100", "\"big\" words"};
-    ls::SpriteRef pictures[] = {sprite("quiz_star"), sprite("quiz_circle"), nullptr, nullptr, nullptr};
+    ls::SpriteRef pictures[] = {sprite("quiz_star"), sprite("quiz_circle"), sprite("no_such_picture"), nullptr,
+                                nullptr};
     std::vector<Question> list;
     const std::size_t frame = Puzzlebox::writeQuestionFile({}).size();
     for (std::size_t size = frame, i = 0; size < bytes; ++i) {
@@ -50,69 +56,47 @@ const std::string& fileText(std::size_t bytes = 5 * 1024 * 1024) {
   return text;
 }
 
+bool bareParse(const std::string& text) {
+  XML_Parser p = XML_ParserCreate("UTF-8");
+  const bool ok = XML_Parse(p, text.data(), static_cast<int>(text.size()), 1) == XML_STATUS_OK;
+  XML_ParserFree(p);
+  return ok;
+}
+
 void BM_BareParse(benchmark::State& state) {
   const std::string& text = fileText();
-  for (auto _ : state) {
-    pugi::xml_document doc;
-    pugi::xml_parse_result r = doc.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_utf8);
-    benchmark::DoNotOptimize(r.status);
-    benchmark::DoNotOptimize(doc.first_child().name());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  if (!bareParse(text)) state.SkipWithError("the generated file does not parse");  // and warms this side
+  for (auto _ : state) benchmark::DoNotOptimize(bareParse(text));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
 void BM_LoadXml(benchmark::State& state) {
   const std::string& text = fileText();
-  // As the engine's resources after the first look-ups: found pictures come from a cache.
-  std::unordered_map<std::string, ls::SpriteRef> cache{{"Images/quiz_star", sprite("quiz_star")},
-                                                       {"Images/quiz_circle", sprite("quiz_circle")}};
-  Puzzlebox::QuestionAssets assets{[&cache](const std::string& path) {
-                                     auto it = cache.find(path);
-                                     return it == cache.end() ? nullptr : it->second;
-                                   },
-                                   nullptr};
-  std::size_t count = 0;
+  const auto data = std::filesystem::temp_directory_path() / "lifesim-bench-question-file";
+  ls::Engine engine(ls::EngineConfig{LIFESIM_DEFAULT_CONTENT_DIR, data, 1});
+  auto* quiz = engine.createObject("Quiz")->addComponent<Puzzlebox::PZBGameController>();
+  quiz->answerObjects.resize(4);
+  // The first load warms this side and the resources' look-ups, found and missing alike.
+  if (!quiz->LoadXml(text, false).ok()) state.SkipWithError("the generated file does not load");
   for (auto _ : state) {
-    std::vector<Question> list;
-    Puzzlebox::QuestionFileResult r = Puzzlebox::readQuestionFile(text, false, list, {&assets, nullptr, 4});
-    if (!r.ok()) state.SkipWithError(r.error.c_str());
-    count = list.size();
-    benchmark::DoNotOptimize(list.data());
+    Puzzlebox::QuestionFileResult r = quiz->LoadXml(text, false);
+    benchmark::DoNotOptimize(r.records);
   }
-  state.counters["questions"] = static_cast<double>(count);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  state.counters["questions"] = static_cast<double>(quiz->questions.size());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
-// Medians of five runs each: the ratio holds on a busy machine.
-BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_LoadXml)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-// Keeps each benchmark's median time per iteration (or its only run's) for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-      if ((median || r.run_type == Run::RT_Iteration) && r.iterations > 0)
-        times[r.run_name.function_name] = r.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
+BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_LoadXml)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // Freed memory stays with the process for both sides alike.
+  mallopt(M_TRIM_THRESHOLD, INT_MAX);
+  mallopt(M_MMAP_THRESHOLD, INT_MAX);
   std::printf("question file: %.2f MB\n", static_cast<double>(fileText().size()) / (1024.0 * 1024.0));
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  auto bare = reporter.times.find("BM_BareParse"), load = reporter.times.find("BM_LoadXml");
-  if (bare != reporter.times.end() && load != reporter.times.end() && bare->second > 0)
-    std::printf("LoadXml / bare pugixml parse: %.2fx (%.1f ms / %.1f ms; target: within 2x)\n",
-                load->second / bare->second, load->second, bare->second);
-  return 0;
+  return ls::bench::runWithRatios(
+      argc, argv, {{"LoadXml of a 5 MB question file vs a bare parse of the same bytes", "BM_LoadXml/min_time:1.000",
+                    "BM_BareParse/min_time:1.000", 1.5}});
 }

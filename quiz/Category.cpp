@@ -27,6 +27,12 @@ QuestionFileResult Category::LoadXml(const std::string& xmlPath, bool append) {
   return r;
 }
 
-std::string Category::SaveXml() const { return writeQuestionFile(questions); }
+std::string Category::SaveXml() const {
+  std::vector<std::string> dropped;
+  std::string text = writeQuestionFile(questions, &dropped);
+  for (const std::string& d : dropped)
+    log().warningf("quiz: [{}] Category \"{}\": question file: {}", gameObject().path(), categoryName, d);
+  return text;
+}
 
 }  // namespace Puzzlebox::Types

@@ -6,6 +6,7 @@
 #include "platform/services/WebRequest.h"
 #include "quiz/PZBGameController.h"
 
+#include <filesystem>
 #include <memory>
 
 namespace Puzzlebox::Types {
@@ -31,7 +32,12 @@ void PZBDynamicXML::onWake() {
 }
 
 std::string PZBDynamicXML::fetchAddress(const std::string& type) const {
-  return type == "Local" ? "file:///" + xmlAddress : xmlAddress;
+  if (type != "Local") return xmlAddress;
+  // A relative path names a file the game ships: it is read from the content folder, wherever
+  // the game was installed ("questions/general.xml").
+  if (!xmlAddress.empty() && !std::filesystem::path(xmlAddress).is_absolute())
+    return "file://" + (std::filesystem::absolute(engine().config().contentDir) / xmlAddress).lexically_normal().string();
+  return "file:///" + xmlAddress;
 }
 
 std::string PZBDynamicXML::errorMessage(const std::string& error) {
@@ -52,6 +58,10 @@ ls::Routine PZBDynamicXML::GetXMLFromAddress(std::string type) {
   options.timeoutSeconds = requestTimeout > 0 ? requestTimeout : 10;
   // Held by the routine: a quiz switched off mid-fetch drops it, which cancels the transfer.
   std::shared_ptr<ls::WebRequest> request = ls::WebRequest::get(fetchAddress(type), options);
+  // A file of the device is read before the round's wait starts: it takes a moment on any device,
+  // and the round then has the same questions however fast frames go (the headless runner and a
+  // replay of a window session see what the player saw).
+  if (type == "Local") request->wait();
   // Polled once a frame: with a waitUntil predicate that captured the request, the sanitizer build
   // saw the request's count released twice when the routine ended.
   while (!request->isDone()) co_await ls::nextFrame();

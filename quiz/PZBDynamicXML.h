@@ -40,7 +40,8 @@ class PZBDynamicXML : public ls::Component {
   // Fetch the question file into the controller; `type` is "Online" or "Local".
   ls::Routine GetXMLFromAddress(std::string type);
 
-  // Get the address fetched for `type`: a local path gets the "file:///" prefix as it stands.
+  // Get the address fetched for `type`: an absolute local path gets the "file:///" prefix as it
+  // stands; a relative one is a file of the game's content folder.
   [[nodiscard]] std::string fetchAddress(const std::string& type) const;
   // Get the message the error panel adds for a fetch error text.
   [[nodiscard]] static std::string errorMessage(const std::string& error);

@@ -190,20 +190,8 @@ ls::Routine PZBGameController::StartGame() {
   endReported_ = false;
   questionCount = 0;
   currentQuestion = std::max(firstQuestion, 1) - 2;  // a first question before 1 would show nothing
-  questionLimit = std::clamp(questionLimit, 0, static_cast<int>(questions.size()));
 
   if (startCanvas) startCanvas->setActive(false);  // the start menu closes as its round begins
-
-  progressObject = findNode("ProgressObject");
-  if (progressObject) {
-    progressTabObject = progressObject->find("Tab");
-    progressTextObject = progressObject->find("Text");
-    if (progressTabObject) makeProgressTabs();
-    if (progressTextObject) {
-      questionLimitCount = 0;
-      setProgressText();
-    }
-  }
 
   dynamicXML = engine().findObjectOfType<Types::PZBDynamicXML>();
   if (dynamicXML) {
@@ -219,6 +207,21 @@ ls::Routine PZBGameController::StartGame() {
   } else if (auto* math = getComponent<CategoryMath>()) {
     questions = math->questions;
     currentCategory = math->categoryName;
+  }
+
+  // The limit and its strip follow the list the round plays: a fetched file or a category's list
+  // arrives only now, and clamping against the list of before would leave a quiz fed that way
+  // with no limit at all.
+  questionLimit = std::clamp(questionLimit, 0, static_cast<int>(questions.size()));
+  progressObject = findNode("ProgressObject");
+  if (progressObject) {
+    progressTabObject = progressObject->find("Tab");
+    progressTextObject = progressObject->find("Text");
+    if (progressTabObject) makeProgressTabs();
+    if (progressTextObject) {
+      questionLimitCount = 0;
+      setProgressText();
+    }
   }
 
   co_await ls::nextPhysicsStep();

@@ -164,7 +164,12 @@ ls::Routine PZBGameController::EndRound(bool won) {
   // Two end routines that resume in one frame must not both reach the game flow.
   if (endReported_) co_return;
   endReported_ = true;
-  auto* gm = GM ? GM->getComponent<GameManager>() : nullptr;
+  // A screen left unwired on purpose (its end canvases' buttons carry the level on) says so once.
+  if (!GM) {
+    log().infof("quiz: [{}] no GM: the round ends on its own screens", gameObject().path());
+    co_return;
+  }
+  auto* gm = GM->getComponent<GameManager>();
   if (!gm) {
     log().errorf("quiz: [{}] GM has no GameManager: the round's end is not reported", gameObject().path());
     co_return;
@@ -222,6 +227,11 @@ QuestionFileResult PZBGameController::LoadXml(const std::string& xmlPath, bool a
   return r;
 }
 
-std::string PZBGameController::SaveXml() const { return writeQuestionFile(questions); }
+std::string PZBGameController::SaveXml() const {
+  std::vector<std::string> dropped;
+  std::string text = writeQuestionFile(questions, &dropped);
+  for (const std::string& d : dropped) log().warningf("quiz: [{}] question file: {}", gameObject().path(), d);
+  return text;
+}
 
 }  // namespace Puzzlebox

@@ -3,11 +3,12 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
+#include "quiz/XmlFaults.h"
 
+#include <expat.h>
 #include <fmt/format.h>
-#include <pugixml.hpp>
 
-#include <cstring>
+#include <climits>
 
 namespace Puzzlebox {
 namespace {
@@ -15,10 +16,7 @@ namespace {
 using Types::Answer;
 using Types::Question;
 
-// Comments and processing instructions are kept: each child node of "Answers" is an answer slot.
-constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_comments | pugi::parse_pi;
-
-// Compared in line rather than with strcmp: a record asks several names of each node, and most
+// Compared in line rather than with strcmp: a record asks several names of each element, and most
 // differ at the first letter.
 bool sameName(const char* a, const char* b) {
   std::size_t i = 0;
@@ -26,35 +24,8 @@ bool sameName(const char* a, const char* b) {
     if (a[i] != b[i]) return false;
   return a[i] == 0;
 }
-bool named(const pugi::xml_node& n, const char* name) { return sameName(n.name(), name); }
 
-// The concatenated text of an element and all its descendants, in document order. Walked without
-// recursion: a file may nest elements as deep as it likes.
-std::string textOf(const pugi::xml_node& element) {
-  pugi::xml_node n = element.first_child();
-  if (!n) return {};
-  pugi::xml_node_type type = n.type();
-  pugi::xml_node next = n.next_sibling();
-  const bool isText = type == pugi::node_pcdata || type == pugi::node_cdata;
-  if (!next && isText) return n.value();  // the usual case: one piece of text
-  std::string out;
-  for (;;) {
-    type = n.type();
-    if (type == pugi::node_pcdata || type == pugi::node_cdata) out += n.value();
-    if (type == pugi::node_element) {
-      if (pugi::xml_node child = n.first_child()) {
-        n = child;
-        continue;
-      }
-    }
-    for (;;) {
-      if ((next = n.next_sibling())) break;
-      n = n.parent();
-      if (n == element) return out;
-    }
-    n = next;
-  }
-}
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // A whole number (optional sign, surrounding white space allowed) as the nearest float. Numbers
 // past 32 bits are read too: every whole float the writer puts out must read back.
@@ -71,29 +42,6 @@ std::optional<float> parseWhole(std::string_view text) {
   return ls::parseFloat(t);
 }
 
-struct Place {
-  int line = 0, column = 0;
-};
-
-// Line and column (1-based, in characters) of a byte offset into the text.
-Place placeOf(std::string_view text, std::ptrdiff_t offset) {
-  if (offset < 0) return {};
-  std::size_t end = std::min(static_cast<std::size_t>(offset), text.size());
-  Place p{1, 1};
-  // A byte order mark is no character an editor shows.
-  const std::size_t start = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
-  for (std::size_t i = start; i < end; ++i) {
-    auto c = static_cast<unsigned char>(text[i]);
-    if (c == '\n') {
-      ++p.line;
-      p.column = 1;
-    } else if ((c & 0xC0) != 0x80) {  // UTF-8 continuation bytes belong to the character before
-      ++p.column;
-    }
-  }
-  return p;
-}
-
 // A short quote of a text for messages: at most 40 bytes, cut on a character boundary.
 std::string quoteText(std::string_view text) {
   constexpr std::size_t kMax = 40;
@@ -103,48 +51,77 @@ std::string quoteText(std::string_view text) {
   return fmt::format("\"{}...\"", text.substr(0, cut));
 }
 
+// What an element of the document is to the reader.
+enum class Role : unsigned char {
+  Other,
+  Record,
+  Question, Followup, Image, Sound, Video, Bonus, Time,  // the fields: children of a record
+  Answers,  // a record's answer list: each of its children is an answer slot
+  Answer,   // an "Answer" element in a list
+};
+
+// Reads the document in one pass of the XML parser's events: records are numbered as their start
+// tags come, fields are gathered while their text streams past. The parser checks the whole text
+// is well-formed XML; the reader checks the values.
+//
+// The text of an element is that of all its descendants in document order (comments left out);
+// a run of text between two pieces of markup that is only white space is dropped, as the file's
+// authors' tools do, while CDATA sections count whole.
 class Reader {
-  // pugixml's own walk visits every node in document order without a call per step.
-  class RecordWalker : public pugi::xml_tree_walker {
-   public:
-    RecordWalker(Reader& reader, std::vector<Question>& list, std::size_t first)
-        : reader_(reader), list_(list), first_(first) {}
-    bool for_each(pugi::xml_node& n) override {
-      if (n.type() != pugi::node_element || !named(n, "record")) return true;
-      list_.emplace_back();
-      return reader_.readRecord(n, list_.size() - first_, list_.back());
-    }
-
-   private:
-    Reader& reader_;
-    std::vector<Question>& list_;
-    std::size_t first_;
-  };
-
  public:
   Reader(std::string_view text, const QuestionFileOptions& options) : text_(text), options_(options) {}
 
   QuestionFileResult read(bool append, std::vector<Question>& questions) {
-    pugi::xml_document doc;
-    pugi::xml_parse_result parsed = doc.load_buffer(text_.data(), text_.size(), kParseFlags, pugi::encoding_utf8);
-    if (!parsed) {
-      Place at = placeOf(text_, parsed.offset);
-      fail(at, fmt::format("malformed XML: {}", parsed.description()));
+    if (text_.empty()) {
+      fail(0, "the file is empty: no root element");
+      return std::move(result_);
+    }
+    if (append) list_ = questions;
+    first_ = list_.size();
+
+    XML_Parser p = XML_ParserCreate("UTF-8");
+    if (!p) {
+      result_.error = "the XML parser could not be made (out of memory)";
+      return std::move(result_);
+    }
+    parser_ = p;
+    XML_SetUserData(p, this);
+    XML_SetElementHandler(p, onStart, onEnd);
+    XML_SetCdataSectionHandler(p, onCdataStart, onCdataEnd);
+    XML_SetCommentHandler(p, onComment);
+    XML_SetProcessingInstructionHandler(p, onPi);
+    XML_SetSkippedEntityHandler(p, onSkippedEntity);
+
+    bool parsed = true;
+    // The parser takes lengths as int: a text past 2 GB goes in pieces.
+    for (std::size_t at = 0; parsed && (at < text_.size() || at == 0);) {
+      const std::size_t n = std::min<std::size_t>(text_.size() - at, INT_MAX / 2);
+      const bool last = at + n == text_.size();
+      parsed = XML_Parse(p, text_.data() + at, static_cast<int>(n), last) == XML_STATUS_OK;
+      at += n;
+      if (last) break;
+    }
+    if (!parsed && !xmlError_) {
+      const XML_Error code = XML_GetErrorCode(p);
+      auto byte = static_cast<std::size_t>(std::max<XML_Index>(0, XML_GetErrorByteIndex(p)));
+      const std::string what = describeXmlFault(text_, byte, code);
+      fail(byte, "malformed XML: " + what);
+      xmlError_ = true;
+    }
+    XML_ParserFree(p);
+    if (xmlError_) return std::move(result_);
+    if (valueError_) {
+      const Pending& e = *valueError_;
+      fail(e.byte, recordName(e.record) + ", " + e.what);
       return std::move(result_);
     }
 
-    std::vector<Question> list;
-    if (append) list = questions;
-    std::size_t first = list.size();
-
-    // Records are found at any depth, in document order (a record inside a record counts too).
-    RecordWalker walker(*this, list, first);
-    if (!doc.traverse(walker)) return std::move(result_);
-
-    result_.records = list.size() - first;
-    questions = std::move(list);
+    result_.records = list_.size() - first_;
     if (options_.log) {
-      for (const std::string& w : warnings_) options_.log->warning(w);
+      for (const Pending& v : videos_)
+        options_.log->warning(
+            fmt::format("quiz: {}: videos are not supported on mobile platforms; the video {} is not played",
+                        recordName(v.record), v.what));
       if (largestExtraAnswer_ >= 1)
         options_.log->warning(
             "Some of the questions in the Xml file have more answers than the maximum number of Answer Objects "
@@ -152,38 +129,267 @@ class Reader {
             ls::formatNumber(largestExtraAnswer_ + 1) +
             " to accomodate the extra answers. Read more about it in the documentation file.");
     }
+    questions = std::move(list_);
     return std::move(result_);
   }
 
  private:
-  void fail(Place at, const std::string& what) {
-    result_.line = at.line;
-    result_.column = at.column;
-    result_.error = at.line > 0 ? fmt::format("line {}, column {}: {}", at.line, at.column, what) : what;
+  struct Open {
+    Role role;
+    std::size_t record;  // the list index of the record this element belongs to (or is)
+    int slot;            // Answer: its slot in the list
+  };
+  // A field gathering its text: Question, Followup and Answer straight into the question, the
+  // others into a scratch buffer of their own.
+  struct Gather {
+    Role role;
+    std::size_t record;
+    int slot;
+    std::size_t byte;     // where the field's start tag begins, for messages
+    std::string scratch;  // reused from field to field
+    std::size_t runStart = 0;
+    bool runHasText = false;
+  };
+  struct Pending {
+    std::size_t record;
+    std::size_t byte;
+    std::string what;
+  };
+
+  // ---- the parser's events ----
+
+  static void XMLCALL onStart(void* self, const XML_Char* name, const XML_Char** atts) {
+    static_cast<Reader*>(self)->start(name, atts);
+  }
+  static void XMLCALL onEnd(void* self, const XML_Char*) { static_cast<Reader*>(self)->end(); }
+  static void XMLCALL onText(void* self, const XML_Char* s, int len) {
+    static_cast<Reader*>(self)->text(std::string_view(s, static_cast<std::size_t>(len)));
+  }
+  static void XMLCALL onCdataStart(void* self) {
+    auto* r = static_cast<Reader*>(self);
+    r->markup();
+    r->inCdata_ = true;
+    r->slotInAnswers();
+  }
+  static void XMLCALL onCdataEnd(void* self) {
+    auto* r = static_cast<Reader*>(self);
+    r->inCdata_ = false;
+    for (std::size_t i = 0; i < r->depth_; ++i) r->gathering_[i].runStart = r->destination(r->gathering_[i]).size();
+  }
+  static void XMLCALL onComment(void* self, const XML_Char*) {
+    auto* r = static_cast<Reader*>(self);
+    r->markup();
+    r->slotInAnswers();
+  }
+  static void XMLCALL onPi(void* self, const XML_Char*, const XML_Char*) {
+    auto* r = static_cast<Reader*>(self);
+    r->markup();
+    r->slotInAnswers();
+  }
+  // An entity the document names but never declares (possible once it has a DOCTYPE that points
+  // elsewhere): the text would show it literally, so it is refused like an undefined one.
+  static void XMLCALL onSkippedEntity(void* self, const XML_Char* name, int isParameter) {
+    auto* r = static_cast<Reader*>(self);
+    const auto byte = static_cast<std::size_t>(std::max<XML_Index>(0, XML_GetCurrentByteIndex(r->parser_)));
+    r->fail(byte, fmt::format("malformed XML: the entity \"{}{};\" is not declared", isParameter ? "%" : "&", name));
+    r->xmlError_ = true;
+    XML_StopParser(r->parser_, XML_FALSE);
   }
 
-  // "record 2 ("Which animal says moo?")": the question text may come after the fault.
-  static std::string recordName(const pugi::xml_node& record, std::size_t number) {
-    pugi::xml_node q = record.child("Question");
-    return q ? fmt::format("record {} ({})", number, quoteText(textOf(q))) : fmt::format("record {}", number);
+  // ---- elements ----
+
+  void start(const char* name, const char** atts) {
+    markup();
+    const Open* parent = open_.empty() ? nullptr : &open_.back();
+    Open me{Role::Other, parent ? parent->record : 0, 0};
+
+    if (parent && parent->role == Role::Answers) {
+      me.slot = nextSlot(*parent);
+      if (sameName(name, "Answer")) {
+        me.role = Role::Answer;
+        const std::size_t byte = currentByte();
+        readAnswerAttributes(parent->record, me.slot, byte, atts);
+        gather(Role::Answer, parent->record, me.slot, byte);
+      }
+    } else if (parent && parent->role == Role::Record) {
+      me.role = fieldRole(name);
+      if (me.role == Role::Answers) {
+        std::vector<Answer>& answers = list_[parent->record].answers;
+        answers.clear();
+        answers.reserve(4);  // the usual list, in one allocation
+      } else if (me.role != Role::Other) {
+        gather(me.role, parent->record, 0, currentByte());
+      }
+    }
+    // Records are found at any depth, in document order (a record inside a record counts too).
+    if (name[0] == 'r' && sameName(name, "record")) {
+      list_.emplace_back();
+      me.role = Role::Record;
+      me.record = list_.size() - 1;
+      me.slot = 0;
+    }
+    open_.push_back(me);
+    listenToText();
   }
 
-  bool badValue(const pugi::xml_node& at, const pugi::xml_node& record, std::size_t number, const std::string& what) {
-    // The element's offset is that of its name; the place shown is its '<'.
-    std::ptrdiff_t offset = at.offset_debug();
-    fail(placeOf(text_, offset > 0 ? offset - 1 : offset), recordName(record, number) + ", " + what);
-    return false;
+  void end() {
+    markup();
+    const Open me = open_.back();
+    open_.pop_back();
+    if (me.role != Role::Other && me.role != Role::Record && me.role != Role::Answers) finish(gathering_[depth_ - 1]);
+    listenToText();
   }
 
-  bool readWhole(const pugi::xml_node& e, const pugi::xml_node& record, std::size_t number, float& out) {
-    std::string t = textOf(e);
-    std::optional<float> v = parseWhole(t);
-    if (!v)
-      return badValue(e, record, number,
-                      fmt::format("element \"{}\": expected a whole number, got {}", e.name(), quoteText(t)));
-    out = *v;
-    return true;
+  // Text matters only inside a field or straight inside an answer list; elsewhere (the indents
+  // between records and fields) the parser need not hand it over at all.
+  void listenToText() {
+    const bool wanted = depth_ > 0 || (!open_.empty() && open_.back().role == Role::Answers);
+    if (wanted == listening_) return;
+    listening_ = wanted;
+    XML_SetCharacterDataHandler(parser_, wanted ? onText : nullptr);
   }
+
+  static Role fieldRole(const char* name) {
+    switch (name[0]) {
+      case 'Q': return sameName(name, "Question") ? Role::Question : Role::Other;
+      case 'F': return sameName(name, "Followup") ? Role::Followup : Role::Other;
+      case 'I': return sameName(name, "Image") ? Role::Image : Role::Other;
+      case 'S': return sameName(name, "Sound") ? Role::Sound : Role::Other;
+      case 'V': return sameName(name, "Video") ? Role::Video : Role::Other;
+      case 'B': return sameName(name, "Bonus") ? Role::Bonus : Role::Other;
+      case 'T': return sameName(name, "Time") ? Role::Time : Role::Other;
+      case 'A': return sameName(name, "Answers") ? Role::Answers : Role::Other;
+      default: return Role::Other;
+    }
+  }
+
+  // Each child of an answer list (element, comment, instruction, CDATA section, run of text) is
+  // a slot; only "Answer" elements fill theirs.
+  int nextSlot(const Open& answers) {
+    std::vector<Answer>& list = list_[answers.record].answers;
+    list.emplace_back();
+    return static_cast<int>(list.size()) - 1;
+  }
+  void slotInAnswers() {
+    if (!open_.empty() && open_.back().role == Role::Answers) nextSlot(open_.back());
+  }
+
+  void readAnswerAttributes(std::size_t record, int slot, std::size_t byte, const char** atts) {
+    Answer& a = list_[record].answers[static_cast<std::size_t>(slot)];
+    for (; atts[0]; atts += 2) {
+      const char* name = atts[0];
+      const char* value = atts[1];
+      if (sameName(name, "correct")) {
+        // The writer's own spelling first; any letter case and surrounding blanks are read too.
+        std::optional<bool> v = sameName(value, "true")    ? std::optional<bool>(true)
+                                : sameName(value, "false") ? std::optional<bool>(false)
+                                                           : ls::parseBool(value);
+        if (v)
+          a.isCorrect = *v;
+        else
+          badValue(record, byte,
+                   fmt::format("answer {}, attribute \"correct\": expected \"true\" or \"false\", got {}", slot + 1,
+                               quoteText(value)));
+      } else if (sameName(name, "image")) {
+        a.image = sprite(value);
+      } else if (sameName(name, "sound")) {
+        a.sound = clip(value);
+      }
+    }
+    if (options_.answerObjects && slot >= *options_.answerObjects && slot > largestExtraAnswer_)
+      largestExtraAnswer_ = slot;
+  }
+
+  // ---- text ----
+
+  void gather(Role role, std::size_t record, int slot, std::size_t byte) {
+    if (gathering_.size() == depth_) gathering_.emplace_back();
+    Gather& g = gathering_[depth_++];
+    g.role = role;
+    g.record = record;
+    g.slot = slot;
+    g.byte = byte;
+    g.scratch.clear();
+    std::string& d = destination(g);
+    d.clear();
+    g.runStart = 0;
+    g.runHasText = false;
+  }
+
+  std::string& destination(Gather& g) {
+    Question& q = list_[g.record];
+    switch (g.role) {
+      case Role::Question: return q.question;
+      case Role::Followup: return q.followup;
+      case Role::Answer: return q.answers[static_cast<std::size_t>(g.slot)].answer;
+      default: return g.scratch;
+    }
+  }
+
+  void text(std::string_view s) {
+    // Text straight inside an answer list is a slot of its own once it is more than white space.
+    if (!open_.empty() && open_.back().role == Role::Answers && !inCdata_ && !answersRunCounted_ &&
+        hasText(s)) {
+      answersRunCounted_ = true;
+      nextSlot(open_.back());
+    }
+    for (std::size_t i = 0; i < depth_; ++i) {
+      Gather& g = gathering_[i];
+      destination(g).append(s);
+      if (!inCdata_ && !g.runHasText) g.runHasText = hasText(s);
+    }
+  }
+
+  // Whether a piece of text is more than white space as written: a character reference to a
+  // space (&#32;) is text.
+  bool hasText(std::string_view decoded) const {
+    for (char c : decoded)
+      if (!blank(c)) return true;
+    const XML_Index at = XML_GetCurrentByteIndex(parser_);
+    const int count = XML_GetCurrentByteCount(parser_);
+    if (at < 0 || count <= 0) return false;
+    return text_.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(count)).find('&') != std::string_view::npos;
+  }
+
+  // Markup ends a run of text: one that was only white space is dropped.
+  void markup() {
+    answersRunCounted_ = false;
+    if (depth_ == 0) return;
+    for (std::size_t i = 0; i < depth_; ++i) {
+      Gather& g = gathering_[i];
+      std::string& d = destination(g);
+      if (!g.runHasText) d.resize(g.runStart);
+      g.runStart = d.size();
+      g.runHasText = false;
+    }
+  }
+
+  void finish(Gather& g) {
+    --depth_;
+    Question& q = list_[g.record];
+    switch (g.role) {
+      case Role::Image: q.image = sprite(g.scratch); break;
+      case Role::Sound: q.sound = clip(g.scratch); break;
+      case Role::Video:
+        if (!g.scratch.empty()) videos_.push_back({g.record, g.byte, quoteText(g.scratch)});
+        break;
+      case Role::Bonus:
+      case Role::Time: {
+        std::optional<float> v = parseWhole(g.scratch);
+        if (!v) {
+          badValue(g.record, g.byte,
+                   fmt::format("element \"{}\": expected a whole number, got {}",
+                               g.role == Role::Bonus ? "Bonus" : "Time", quoteText(g.scratch)));
+        } else {
+          (g.role == Role::Bonus ? q.bonus : q.time) = *v;
+        }
+        break;
+      }
+      default: break;
+    }
+  }
+
+  // ---- resources and faults ----
 
   ls::SpriteRef sprite(std::string_view name) {
     if (!options_.assets || !options_.assets->sprite) return nullptr;
@@ -196,70 +402,47 @@ class Reader {
     return options_.assets->clip(path_);
   }
 
-  bool readRecord(const pugi::xml_node& record, std::size_t number, Question& q) {
-    for (pugi::xml_node c = record.first_child(); c; c = c.next_sibling()) {
-      if (c.type() != pugi::node_element) continue;
-      if (named(c, "Question")) {
-        q.question = textOf(c);
-      } else if (named(c, "Followup")) {
-        q.followup = textOf(c);
-      } else if (named(c, "Image")) {
-        q.image = sprite(textOf(c));
-      } else if (named(c, "Sound")) {
-        q.sound = clip(textOf(c));
-      } else if (named(c, "Video")) {
-        if (std::string video = textOf(c); !video.empty())
-          warnings_.push_back(fmt::format(
-              "quiz: {}: videos are not supported on mobile platforms; the video {} is not played",
-              recordName(record, number), quoteText(video)));
-      } else if (named(c, "Bonus")) {
-        if (!readWhole(c, record, number, q.bonus)) return false;
-      } else if (named(c, "Time")) {
-        if (!readWhole(c, record, number, q.time)) return false;
-      } else if (named(c, "Answers")) {
-        if (!readAnswers(c, record, number, q)) return false;
-      }
-    }
-    return true;
+  // The first bad value is told once the whole text is read: the question's text, which names the
+  // record, may come after it, and a malformed text is told before any value.
+  void badValue(std::size_t record, std::size_t byte, std::string what) {
+    if (!valueError_) valueError_ = Pending{record, byte, std::move(what)};
   }
 
-  bool readAnswers(const pugi::xml_node& answers, const pugi::xml_node& record, std::size_t number, Question& q) {
-    std::size_t slots = 0;
-    for (pugi::xml_node c = answers.first_child(); c; c = c.next_sibling()) ++slots;
-    q.answers.assign(slots, Answer{});
-    int i = 0;
-    for (pugi::xml_node c = answers.first_child(); c; c = c.next_sibling(), ++i) {
-      if (c.type() != pugi::node_element || !named(c, "Answer")) continue;
-      Answer& a = q.answers[static_cast<std::size_t>(i)];
-      a.answer = textOf(c);
-      for (pugi::xml_attribute attr = c.first_attribute(); attr; attr = attr.next_attribute()) {
-        const char* name = attr.name();
-        if (sameName(name, "correct")) {
-          const char* value = attr.value();
-          // The writer's own spelling first; any letter case and surrounding blanks are read too.
-          std::optional<bool> v = sameName(value, "true")    ? std::optional<bool>(true)
-                                  : sameName(value, "false") ? std::optional<bool>(false)
-                                                             : ls::parseBool(value);
-          if (!v)
-            return badValue(c, record, number,
-                            fmt::format("answer {}, attribute \"correct\": expected \"true\" or \"false\", got {}",
-                                        i + 1, quoteText(attr.value())));
-          a.isCorrect = *v;
-        } else if (sameName(name, "image")) {
-          a.image = sprite(attr.value());
-        } else if (sameName(name, "sound")) {
-          a.sound = clip(attr.value());
-        }
-      }
-      if (options_.answerObjects && i >= *options_.answerObjects && i > largestExtraAnswer_) largestExtraAnswer_ = i;
-    }
-    return true;
+  // "record 2 ("Which animal says moo?")", numbered in this file.
+  std::string recordName(std::size_t record) const {
+    const std::size_t number = record - first_ + 1;
+    const std::string& q = list_[record].question;
+    return q.empty() ? fmt::format("record {}", number) : fmt::format("record {} ({})", number, quoteText(q));
+  }
+
+  void fail(std::size_t byte, const std::string& what) {
+    const XmlPlace at = placeOfByte(text_, byte);
+    result_.line = at.line;
+    result_.column = at.column;
+    result_.error = fmt::format("line {}, column {}: {}", at.line, at.column, what);
+  }
+
+  std::size_t currentByte() const {
+    return static_cast<std::size_t>(std::max<XML_Index>(0, XML_GetCurrentByteIndex(parser_)));
   }
 
   std::string_view text_;
   const QuestionFileOptions& options_;
+  XML_Parser parser_ = nullptr;
   QuestionFileResult result_;
-  std::vector<std::string> warnings_;
+  std::vector<Question> list_;
+  std::size_t first_ = 0;
+  std::vector<Open> open_;
+  // Fields open now, the first `depth_` of them (more than one only inside odd nestings); the rest
+  // keep their buffers for the next field.
+  std::vector<Gather> gathering_;
+  std::size_t depth_ = 0;
+  bool inCdata_ = false;
+  bool listening_ = false;  // whether the parser hands text to `onText`
+  bool answersRunCounted_ = false;
+  bool xmlError_ = false;
+  std::optional<Pending> valueError_;
+  std::vector<Pending> videos_;
   int largestExtraAnswer_ = 0;
   std::string path_;  // resource path being looked up, reused
 };
@@ -274,69 +457,6 @@ QuestionAssets QuestionAssets::from(ls::Resources& resources) {
 QuestionFileResult readQuestionFile(std::string_view text, bool append, std::vector<Types::Question>& questions,
                                     const QuestionFileOptions& options) {
   return Reader(text, options).read(append, questions);
-}
-
-void appendEscapedXml(std::string& out, std::string_view text) {
-  std::size_t from = 0;
-  for (;;) {
-    std::size_t at = text.find_first_of("&<>\"'", from);
-    out.append(text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
-    if (at == std::string_view::npos) return;
-    switch (text[at]) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += "&apos;"; break;
-    }
-    from = at + 1;
-  }
-}
-
-std::string writeQuestionFile(const std::vector<Types::Question>& questions) {
-  std::string out;
-  out.reserve(128 + questions.size() * 256);
-  out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  out += "<data-set xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n";
-  auto element = [&out](const char* indent, const char* name, std::string_view text) {
-    out += indent;
-    out += '<';
-    out += name;
-    out += '>';
-    appendEscapedXml(out, text);
-    out += "</";
-    out += name;
-    out += ">\n";
-  };
-  for (const Question& q : questions) {
-    out += "  <record>\n";
-    element("    ", "Question", q.question);
-    if (q.image) element("    ", "Image", q.image->name);
-    if (q.sound) element("    ", "Sound", q.sound->name);
-    out += "    <Answers>\n";
-    for (const Answer& a : q.answers) {
-      out += "      <Answer";
-      if (a.image) {
-        out += " image=\"";
-        appendEscapedXml(out, a.image->name);
-        out += '"';
-      }
-      if (a.sound) {
-        out += " sound=\"";
-        appendEscapedXml(out, a.sound->name);
-        out += '"';
-      }
-      out += a.isCorrect ? " correct=\"true\">" : " correct=\"false\">";
-      appendEscapedXml(out, a.answer);
-      out += "</Answer>\n";
-    }
-    out += "    </Answers>\n";
-    element("    ", "Bonus", ls::formatNumber(q.bonus));
-    element("    ", "Time", ls::formatNumber(q.time));
-    out += "  </record>\n";
-  }
-  out += "</data-set>\n";
-  return out;
 }
 
 }  // namespace Puzzlebox

@@ -70,9 +70,14 @@ QuestionFileResult readQuestionFile(std::string_view text, bool append, std::vec
 
 // Write the question file for a list: LF line ends, two-space indents per level, texts and
 // resource names with the XML markup characters escaped. Follow-up texts are not written.
-[[nodiscard]] std::string writeQuestionFile(const std::vector<Types::Question>& questions);
+// Characters that XML 1.0 cannot hold, not even as a reference (control characters other than tab
+// and line ends, bytes that are not UTF-8, U+FFFE and U+FFFF), are left out: other readers would
+// refuse the whole file. Each text that lost some is told in `dropped`, when given.
+[[nodiscard]] std::string writeQuestionFile(const std::vector<Types::Question>& questions,
+                                            std::vector<std::string>* dropped = nullptr);
 
-// Append `text` with & < > " ' written as entities.
-void appendEscapedXml(std::string& out, std::string_view text);
+// Append `text` with & < > " ' written as entities and what XML cannot hold left out. Returns the
+// number of characters (or stray bytes) left out.
+std::size_t appendEscapedXml(std::string& out, std::string_view text);
 
 }  // namespace Puzzlebox

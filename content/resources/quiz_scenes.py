@@ -1,36 +1,29 @@
 #!/usr/bin/env python3
-"""Writes the quiz's scene content from our question file and generated math questions:
+"""Writes the quiz's scene content. The questions are not copied into the scenes: each category
+names a question file under content/questions/, which the game reads with its own reader when the
+category is chosen (a PZBDynamicXML with a local address), follow-ups, pictures and all.
 
-  content/levels/quiz-screen.json   the quiz screen a level activates (include it under an
-                                    inactive object; the game flow's "GameManager" must exist)
-  content/scenes/CS_StartMenu.json  the quiz's menu scene: a category grid over the question file
-                                    (by bonus) and a math category, above the same quiz screen
+  content/levels/quiz-screen.json   the quiz screen a level activates (players, lives, timer); a
+                                    category chooser hands it its question file
+  content/levels/quiz-menu.json     the category grid: one category per question file
+  content/levels/exam-screen.json   the exam of level 12: one player, arithmetic questions made at
+                                    the start press from the CategoryMath settings in the file
+  content/scenes/CS_StartMenu.json  the quiz's menu scene: the category grid above the quiz screen
+  content/questions/math.xml        arithmetic questions, written by `lifesim questions generate`
 
-Run it after changing content/questions/general.xml:
+Run it after adding or removing a question file:
   python3 content/resources/quiz_scenes.py --lifesim build/lifesim
 """
-import argparse, json, os, subprocess, xml.etree.ElementTree as ET
+import argparse, json, os, subprocess
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.dirname(HERE)
-ROOT = "QuizScreen"
-# References inside the screen are relative, so that a level can include it anywhere.
-QUIZ = "."
-
-
-def questions_from(xml_text):
-    out = []
-    for rec in ET.fromstring(xml_text).iter("record"):
-        q = {"question": "".join(rec.find("Question").itertext()) if rec.find("Question") is not None else ""}
-        img = rec.find("Image")
-        if img is not None and img.text:
-            q["image"] = "Images/" + img.text.strip()
-        q["answers"] = [{"answer": "".join(a.itertext()), "isCorrect": a.get("correct", "false").strip().lower() == "true"}
-                        for a in rec.find("Answers") if a.tag == "Answer"]
-        q["bonus"] = int(rec.find("Bonus").text)
-        q["time"] = int(rec.find("Time").text)
-        out.append(q)
-    return out
+COLORS = ["#60c060", "#e0a030", "#d04040", "#4080e0", "#a060d0", "#40b0b0"]
+# The exam's questions: made from these settings when the exam starts (CategoryMath).
+EXAM_MATH = {"totalLevels": 2, "questionsPerLevel": 4, "numbersRange": 10, "numbersRangeIncrease": 10,
+             "bonusPerQuestion": 100, "bonusIncrease": 100, "timePerQuestion": 10, "timeIncrease": 2,
+             "useAdditionAtLevel": 1, "useSubtractionAtLevel": 3, "useMultiplicationAtLevel": 5,
+             "useDivisionAtLevel": 8}
 
 
 def text(name, value="", **extra):
@@ -46,6 +39,13 @@ def binding(op, target, arg=None, component="PZBGameController"):
 
 def clip(name, length):
     return {"name": name, "length": length}
+
+
+def button(name, label, bindings, position=None):
+    b = {"name": name, "components": [{"type": "Button", "onClick": bindings}], "children": [text("Text", label)]}
+    if position:
+        b["position"] = position
+    return b
 
 
 def answer(k):
@@ -71,22 +71,38 @@ def player(n, color):
     return panel, record
 
 
-def quiz_screen(questions):
-    panels, players = zip(*(player(1, "#ffd040"), player(2, "#40c0ff")))
+def canvas(name, title, buttons):
+    return {"name": name, "active": False, "components": [{"type": "Canvas"}],
+            "children": [text("Title", title)] + [button(b, label, bindings) for b, label, bindings in buttons]}
+
+
+def screen(root, comment, *, players, numberOfPlayers, questionLimit, start, game_over, victory, GM="GameManager",
+           quiz_components=(), dynamic=True, questionsPerGroup=2):
+    """One quiz screen: the round controller on "Quiz" with its panel, answers, bonus, timer,
+    progress strip and player panels, and the start, end and picture canvases beside it."""
+    panels, records = zip(*(player(n + 1, c) for n, c in enumerate(("#ffd040", "#40c0ff")[:players])))
     controller = {
-        "type": "PZBGameController", "GM": "GameManager",
-        "questionObject": QUIZ + "/Question",
-        "answerObjects": [f"{QUIZ}/Answer{k}" for k in range(4)],
-        "bonusObject": QUIZ + "/Bonus", "startCanvas": "../StartCanvas",
+        "type": "PZBGameController",
+        "questionObject": "./Question",
+        "answerObjects": [f"./Answer{k}" for k in range(4)],
+        "bonusObject": "./Bonus", "startCanvas": "../StartCanvas",
         "gameOverCanvas": "../GameOverCanvas", "victoryCanvas": "../VictoryCanvas",
         "largerImageCanvas": "../LargerImageCanvas",
-        "players": list(players), "numberOfPlayers": 1, "questionLimit": 5,
+        "players": list(records), "numberOfPlayers": numberOfPlayers, "questionLimit": questionLimit,
+        "questionsPerGroup": questionsPerGroup,
         "imageCloseupZoom": 40,
         "animationShow": clip("AnswerShow", 0.25), "animationHide": clip("AnswerHide", 0.25),
         "animationCorrect": clip("AnswerCorrect", 0.4), "animationWrong": clip("AnswerWrong", 0.4),
-        "animationQuestion": clip("QuestionChange", 0.5),
-        "questions": questions}
-    quiz = {"name": "Quiz", "tag": "GameController", "components": [controller], "children": [
+        "animationQuestion": clip("QuestionChange", 0.5)}
+    if GM:
+        controller["GM"] = GM
+    components = [controller, *quiz_components]
+    if dynamic:
+        # The category chooser gives this source the chosen category's file; every choice reads it
+        # again, so two categories in one run each play their own questions.
+        components.append({"type": "PZBDynamicXML", "addressType": "Local", "alwaysLoadXML": True,
+                           "xmlLoadErrorCanvas": "../LoadError"})
+    quiz = {"name": "Quiz", "tag": "GameController", "components": components, "children": [
         {"name": "Question", "position": [0, 120, 0], "components": [
             {"type": "RectTransform", "sizeDelta": [800, 160]}, {"type": "Image"},
             {"type": "Animation", "playAutomatically": False, "clip": clip("QuestionChange", 0.5)}],
@@ -111,43 +127,71 @@ def quiz_screen(questions):
                       text("Text")]},
         {"name": "PlayersObject", "position": [0, -320, 0],
          "components": [{"type": "RectTransform", "sizeDelta": [400, 100]}], "children": list(panels)}]}
+    children = [{"name": "Sound", "tag": "Sound", "components": [{"type": "AudioSource"}]}, quiz, start,
+                canvas("GameOverCanvas", *game_over), canvas("VictoryCanvas", *victory),
+                {"name": "LargerImageCanvas", "active": False, "components": [{"type": "Canvas"}],
+                 "children": [{"name": "Image", "components": [{"type": "Image"}]}, {"name": "Video"}]}]
+    if dynamic:
+        children.append({"name": "LoadError", "active": False, "components": [{"type": "Canvas"}],
+                         "children": [text("Text", "The questions could not be read: ")]})
+    return {"comment": f"Generated by content/resources/quiz_scenes.py: {comment}",
+            "objects": [{"name": root, "components": [{"type": "Canvas"}], "children": children}]}
 
-    def canvas(name, title, buttons):
-        return {"name": name, "active": False, "components": [{"type": "Canvas"}],
-                "children": [text("Title", title)] + [
-                    {"name": b, "components": [{"type": "Button", "onClick": [binding(op, "../../Quiz")]}], "children": [text("Text", label)]}
-                    for b, op, label in buttons]}
 
+def quiz_screen():
     start = {"name": "StartCanvas", "active": False, "components": [{"type": "Canvas"}], "children": [
         text("Title", "How many players?"),
         {"name": "NumberOfPlayers", "components": [
             {"type": "Slider", "minValue": 1, "maxValue": 2, "wholeNumbers": True, "value": 1,
              "onValueChanged": [binding("SetNumberOfPlayers", "../../Quiz")]}],
          "children": [{"name": "HandleSlideArea", "children": [{"name": "Handle", "children": [text("Text", "1 PLAYERS")]}]}]},
-        {"name": "Start", "components": [{"type": "Button", "onClick": [binding("StartGame", "../../Quiz")]}], "children": [text("Text", "START")]}]}
-    return {"comment": "Generated by content/resources/quiz_scenes.py: the quiz screen a level activates.",
-            "objects": [{"name": ROOT, "components": [{"type": "Canvas"}], "children": [
-                {"name": "Sound", "tag": "Sound", "components": [{"type": "AudioSource"}]},
-                quiz, start,
-                canvas("GameOverCanvas", "Game over", [("Restart", "Restart", "RETRY"), ("MainMenu", "MainMenu", "MENU")]),
-                canvas("VictoryCanvas", "Well done!", [("Restart", "Restart", "AGAIN"), ("MainMenu", "MainMenu", "MENU")]),
-                {"name": "LargerImageCanvas", "active": False, "components": [{"type": "Canvas"}],
-                 "children": [{"name": "Image", "components": [{"type": "Image"}]}, {"name": "Video"}]}]}]}
+        button("Start", "START", [binding("StartGame", "../../Quiz")])]}
+    return screen("QuizScreen", "the quiz screen a level activates; a category chooser gives it its questions.",
+                  players=2, numberOfPlayers=1, questionLimit=5, start=start,
+                  game_over=("Game over", [("Restart", "RETRY", [binding("Restart", "../../Quiz")]),
+                                           ("MainMenu", "MENU", [binding("MainMenu", "../../Quiz")])]),
+                  victory=("Well done!", [("Restart", "AGAIN", [binding("Restart", "../../Quiz")]),
+                                          ("MainMenu", "MENU", [binding("MainMenu", "../../Quiz")])]))
 
 
-def start_menu(categories):
-    cats = [{"name": name, "components": [{"type": "Category", "categoryName": name, "categoryColor": color,
-                                           "questions": qs}]}
-            for name, color, qs in categories]
-    return {"comment": "Generated by content/resources/quiz_scenes.py: the quiz's menu scene.",
-            "objects": [
-                {"name": "GameManager", "tag": "GameManager", "components": [{"type": "GameManager"}]},
-                {"name": "EventSystem", "components": [{"type": "EventSystem"}, {"type": "StandaloneInputModule"}]},
+def exam_screen():
+    # The exam is one step of its level: its end screens carry the level on instead of the round
+    # telling the game flow (no GM). Paths from the end canvases' buttons lead out of the screen
+    # into the level that includes it (Level12/Exam/ExamScreen).
+    start = {"name": "StartCanvas", "active": False, "components": [{"type": "Canvas"}], "children": [
+        text("Title", "The big exam: five sums. Ready?"),
+        # New sums for every try; the level's category wheel starts the round and hands it its
+        # victory screen.
+        button("Start", "START THE EXAM", [binding("CreateQuestions", "../../Quiz", component="CategoryMath"),
+                                           binding("StartGame", "../../../Wheel", component="PZBCategorySelector")])]}
+    math = {"type": "CategoryMath", "categoryName": "Exam", **EXAM_MATH}
+    return screen("ExamScreen", "the exam of level 12: sums made from the CategoryMath settings when it starts.",
+                  # Two bonus levels of four sums, three right answers a level: the five of the limit are
+                  # always there to be asked.
+                  players=1, numberOfPlayers=1, questionLimit=5, questionsPerGroup=3, start=start, GM=None,
+                  dynamic=False,
+                  quiz_components=[math],
+                  game_over=("Failed the exam", [("GiveUp", "OK", [binding("onFail", "GameManager", component="GameManager")])]),
+                  victory=("Passed! Now out to the garden.",
+                           [("Continue", "CONTINUE", [binding("ActivateNext", "../../../../Checkpoints/ExamDone",
+                                                              component="ObjectiveComplete")])]))
+
+
+def category_name(file_name):
+    return os.path.splitext(file_name)[0].replace("_", " ").replace("-", " ").title()
+
+
+def quiz_menu(files):
+    cats = [{"name": category_name(f), "components": [
+        {"type": "Category", "categoryName": category_name(f), "categoryColor": COLORS[i % len(COLORS)]},
+        {"type": "PZBDynamicXML", "addressType": "Local", "xmlAddress": "questions/" + f}]}
+        for i, f in enumerate(files)]
+    return {"comment": "Generated by content/resources/quiz_scenes.py: the category grid, one category per question file.",
+            "objects": [{"name": "QuizMenu", "children": [
                 {"name": "Categories", "active": False, "children": cats},
-                {"include": "../levels/quiz-screen.json"},
                 {"name": "Menu", "components": [{"type": "Canvas"},
                                                 {"type": "PZBCategoryGrid", "startingCategories": len(cats),
-                                                 "categories": [f"Categories/{c['name']}" for c in cats]}],
+                                                 "categories": [f"../Categories/{c['name']}" for c in cats]}],
                  "children": [text("Title", "Choose a category"),
                               {"name": "CategoryGrid", "components": [
                                   {"type": "RectTransform", "sizeDelta": [820, 100]},
@@ -156,29 +200,43 @@ def start_menu(categories):
                                   {"type": "PZBDynamicGrid"}],
                                "children": [{"name": "Category", "components": [
                                    {"type": "RectTransform", "sizeDelta": [260, 120]}, {"type": "Image"}, {"type": "Button"}],
-                                   "children": [text("Text"), {"name": "Icon", "components": [{"type": "Image"}]}]}]}]}]}
+                                   "children": [text("Text"), {"name": "Icon", "components": [{"type": "Image"}]}]}]}]}]}]}
+
+
+def start_menu():
+    return {"comment": "Generated by content/resources/quiz_scenes.py: the quiz's menu scene.",
+            "objects": [
+                {"name": "GameManager", "tag": "GameManager", "components": [{"type": "GameManager"}]},
+                {"name": "EventSystem", "components": [{"type": "EventSystem"}, {"type": "StandaloneInputModule"}]},
+                # A root object: the music it plays goes on across the quiz's scene loads.
+                {"name": "Music", "tag": "Music", "components": [{"type": "AudioSource", "volume": 0.4}, {"type": "PZBGlobalMusic"}]},
+                {"include": "../levels/quiz-screen.json"},
+                {"include": "../levels/quiz-menu.json"}]}
+
+
+def write(path, doc):
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(doc, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+    print("wrote", os.path.relpath(path, CONTENT))
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--lifesim", required=True, help="the lifesim executable (for the math questions)")
+    ap.add_argument("--lifesim", required=True, help="the lifesim executable (writes the math questions)")
     args = ap.parse_args()
-    with open(os.path.join(CONTENT, "questions", "general.xml"), encoding="utf-8") as f:
-        general = questions_from(f.read())
+    questions = os.path.join(CONTENT, "questions")
     math_xml = subprocess.run([args.lifesim, "questions", "generate", "--totalLevels", "3", "--questionsPerLevel", "5",
                                "--useSubtractionAtLevel", "4", "--useMultiplicationAtLevel", "8",
                                "--useDivisionAtLevel", "12", "--seed", "7"],
                               check=True, capture_output=True, text=True).stdout
-    categories = [("Easy", "#60c060", [q for q in general if q["bonus"] <= 100]),
-                  ("Medium", "#e0a030", [q for q in general if 100 < q["bonus"] <= 200]),
-                  ("Hard", "#d04040", [q for q in general if q["bonus"] > 200]),
-                  ("Math", "#4080e0", questions_from(math_xml))]
-    for path, doc in ((os.path.join(CONTENT, "levels", "quiz-screen.json"), quiz_screen(general)),
-                      (os.path.join(CONTENT, "scenes", "CS_StartMenu.json"), start_menu(categories))):
-        with open(path, "w", encoding="utf-8") as f:
-            json.dump(doc, f, indent=1, ensure_ascii=False)
-            f.write("\n")
-        print("wrote", os.path.relpath(path, CONTENT))
+    with open(os.path.join(questions, "math.xml"), "w", encoding="utf-8") as f:
+        f.write(math_xml)
+    files = sorted(f for f in os.listdir(questions) if f.endswith(".xml"))
+    write(os.path.join(CONTENT, "levels", "quiz-screen.json"), quiz_screen())
+    write(os.path.join(CONTENT, "levels", "quiz-menu.json"), quiz_menu(files))
+    write(os.path.join(CONTENT, "levels", "exam-screen.json"), exam_screen())
+    write(os.path.join(CONTENT, "scenes", "CS_StartMenu.json"), start_menu())
 
 
 if __name__ == "__main__":

@@ -157,8 +157,32 @@ TEST(QuestionFileRead, FaultsKeepTheListAndSayWhere) {
   };
   const std::vector<Case> cases = {
       {"mismatched tag", "<data-set>\n  <record>\n    <Question>Q</Answer>\n", 3, 18, "malformed XML"},
-      {"empty text", "", 1, 1, "malformed XML"},
-      {"text outside any element", "just words", 1, 11, "malformed XML"},
+      {"empty text", "", 1, 1, "the file is empty: no root element"},
+      {"white space only", "\n  \n", 3, 1, "malformed XML: no root element"},
+      {"text outside any element", "just words", 1, 1, "malformed XML: text outside the root element"},
+      // Not well-formed, though a lenient reader would take it: each would change what is asked.
+      {"duplicated attribute", wrap("<record><Answers><Answer correct=\"true\" correct=\"false\">a</Answer>"),
+       3, 41, "malformed XML: the attribute \"correct\" is given twice"},
+      {"undeclared entity", wrap("<record><Question>Caf&nbsp;?</Question></record>"), 3, 22,
+       "malformed XML: the entity \"&nbsp;\" is not declared"},
+      {"undeclared entity beside an outside DTD",
+       "<!DOCTYPE data-set SYSTEM \"q.dtd\">\n<data-set><record><Question>&nbsp;</Question></record></data-set>", 2,
+       29, "malformed XML: the entity \"&nbsp;\" is not declared"},
+      {"bare ampersand", wrap("<record><Question>Salt & pepper</Question></record>"), 3, 24,
+       "malformed XML: a bare \"&\": write it as \"&amp;\""},
+      {"two root elements", "<data-set></data-set>\n<data-set></data-set>", 2, 1,
+       "malformed XML: a second root element"},
+      {"double hyphen in a comment", wrap("<!-- old -- new -->"), 3, 10, "malformed XML: \"--\" inside a comment"},
+      {"control character", wrap("<record><Question>A\x01" "B</Question></record>"), 3, 20,
+       "malformed XML: the character U+0001 is not allowed in XML"},
+      {"control character as a reference", wrap("<record><Question>A&#1;B</Question></record>"), 3, 20,
+       "malformed XML: a reference to a character that XML does not allow"},
+      {"less-than in an attribute", wrap("<record><Answers><Answer correct=\"<true\"/></Answers></record>"), 3, 35,
+       "malformed XML: a \"<\" inside a value"},
+      {"text after the root element", "<data-set></data-set>\nmore", 2, 1, "malformed XML: text after the root element"},
+      {"byte that is no UTF-8", wrap("<record><Question>caf\xE9</Question></record>"), 3, 22,
+       "malformed XML: the byte 0xE9 is not UTF-8"},
+      {"cut short", "<data-set><record><Question>Q", 1, 30, "malformed XML"},
       {"decimal bonus", wrap("<record>\n<Question>Two and a half</Question>\n<Bonus>2.5</Bonus></record>"), 5, 1,
        "record 1 (\"Two and a half\"), element \"Bonus\": expected a whole number, got \"2.5\""},
       {"word as time", wrap("<record><Time>ten</Time></record>\n<record><Time>x</Time></record>"), 3, 9,
@@ -317,6 +341,29 @@ TEST(QuestionFileWrite, EscapesMarkupInTextsAndNames) {
 
 // Saving and loading again restores every field but the follow-up, markup characters included; a
 // picture in a subfolder is written by its name and so comes back only from directly under Images/.
+// What XML 1.0 cannot hold, not even as a reference, is left out and told; what it can (tab, line
+// feed, any character of Unicode but U+FFFE and U+FFFF) is written as it is, and the file loads.
+TEST(QuestionFileWrite, LeavesOutWhatXmlCannotHold) {
+  std::vector<Question> list(2);
+  list[0].question = "Ring\x07 the \x01" "bell\ttwice\nnow";
+  list[0].answers = {Answer{"yes\xEF\xBF\xBF", nullptr, nullptr, true}, Answer{"caf\xC3\xA9 \xF0\x9F\x90\xB1", nullptr, nullptr, false}};
+  list[1].question = "Stray \xE9 byte";
+  std::vector<std::string> dropped;
+  const std::string text = writeQuestionFile(list, &dropped);
+  EXPECT_NE(text.find("<Question>Ring the bell\ttwice\nnow</Question>"), std::string::npos) << text;
+  EXPECT_NE(text.find("<Answer correct=\"true\">yes</Answer>"), std::string::npos) << text;
+  EXPECT_NE(text.find("caf\xC3\xA9 \xF0\x9F\x90\xB1</Answer>"), std::string::npos) << text;
+  EXPECT_EQ(dropped, (std::vector<std::string>{
+                         "record 1, element \"Question\": 2 characters that XML cannot hold left out",
+                         "record 1, answer 1: 1 character that XML cannot hold left out",
+                         "record 2, element \"Question\": 1 character that XML cannot hold left out",
+                     }));
+  std::vector<Question> back;
+  auto r = readQuestionFile(text, false, back);
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(back[1].question, "Stray  byte");
+}
+
 TEST(QuestionFileWrite, RoundTripKeepsEveryField) {
   FakeAssets fake;
   std::vector<Question> list(3);

@@ -90,6 +90,20 @@ TEST(QuestionsCommand, CheckCountsOrReportsEachFile) {
             std::string::npos)
       << bad.out;
   EXPECT_NE(bad.out.find("missing.xml: error: no such file"), std::string::npos) << bad.out;
+
+  // Text that is no well-formed XML is told as the game's reader tells it, and so is an empty file.
+  std::ofstream(dir / "twice.xml") << "<data-set>\n<record><Answers><Answer correct=\"true\" correct=\"false\">x"
+                                      "</Answer></Answers></record></data-set>";
+  std::ofstream(dir / "empty.xml");
+  Ran strict = lifesim("questions check " + (dir / "twice.xml").string() + " " + (dir / "empty.xml").string());
+  EXPECT_EQ(strict.exitCode, 1);
+  EXPECT_NE(strict.out.find("twice.xml: error: line 2, column 41: malformed XML: the attribute \"correct\" is given "
+                            "twice"),
+            std::string::npos)
+      << strict.out;
+  EXPECT_NE(strict.out.find("empty.xml: error: line 1, column 1: the file is empty: no root element"),
+            std::string::npos)
+      << strict.out;
   fs::remove_all(dir);
 }
 
