@@ -60,7 +60,10 @@ LoadResult Runner::loadSceneJson(const std::string& json, const std::string& nam
 }
 
 void Runner::frames(int n) {
-  for (int i = 0; i < n; ++i) engine_->frame();
+  for (int i = 0; i < n; ++i) {
+    engine_->frame();
+    if (frameObserver_) frameObserver_();
+  }
 }
 
 void Runner::seconds(double s) {
@@ -90,6 +93,7 @@ bool Runner::press(const std::string& path, std::string* why) {
   // The button checks again in the frame's input phase: a person's press needs both.
   engine_->input().feed(InputEvent::press(path));
   engine_->frame();
+  if (frameObserver_) frameObserver_();
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,10 @@ class Runner {
   bool press(const std::string& path, std::string* why = nullptr);
   [[nodiscard]] bool canPress(const std::string& path, std::string* why = nullptr) const;
 
+  // watching
+  // Call `fn` after every frame the runner runs: the window draws what the bot's frame left.
+  void setFrameObserver(std::function<void()> fn) { frameObserver_ = std::move(fn); }
+
   // looking
   [[nodiscard]] GameObject* find(const std::string& path) const;  // inactive objects included
   template <class T>
@@ -57,6 +62,7 @@ class Runner {
   std::filesystem::path dataDir_;
   bool ownsDataDir_ = false;
   std::unique_ptr<Engine> engine_;
+  std::function<void()> frameObserver_;
 };
 
 }  // namespace ls

@@ -1,6 +1,7 @@
 // lifesim play: start the game at "Menu" with the player's progress; --autoplay lets the bot play.
 #include "app/Autoplay.h"
 #include "app/Commands.h"
+#include "app/WindowFrontEnd.h"
 #include "app/replay/PlayRecording.h"
 #include "platform/services/SettingsStore.h"
 
@@ -8,8 +9,20 @@
 
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 namespace ls::app {
+
+namespace {
+
+// The window opens unless the bot plays headless; a build without it says so plainly.
+int playInWindow(const WindowRequest& w) {
+  if (WindowFrontEnd frontEnd = windowFrontEnd()) return frontEnd(w);
+  std::cout << "lifesim play: this build has no window to play in; add --autoplay to watch the bot play headless.\n";
+  return 2;
+}
+
+}  // namespace
 
 int play(const PlayOptions& o) {
   RunnerOptions ro;
@@ -37,13 +50,18 @@ int play(const PlayOptions& o) {
 namespace {
 
 const CommandRegistration playCommand("play", "Start the game at the menu with the player's progress", [](CLI::App& sub) {
-  auto o = std::make_shared<PlayOptions>();
+  auto w = std::make_shared<WindowRequest>();
+  auto size = std::make_shared<std::string>();
+  PlayOptions* o = &w->play;
   sub.add_option("--level", o->level, "Play only this level (it must be unlocked)")->check(CLI::PositiveNumber);
   sub.add_flag("--autoplay", o->autoplay, "Let the bot play, as a person would");
   sub.add_option("--data-dir", o->dataDir, "The player's data folder (default: the usual one)");
   sub.add_option("--content", o->content, "Content folder (default: the project's content/)");
   sub.add_option("--seed", o->seed, "Seed of the random source");
   sub.add_flag("--verbose", o->verbose, "Print the game's log as it goes");
+  sub.add_option("--screenshot", w->screenshot, "Write a PNG of the window after --after seconds of game time, then exit");
+  sub.add_option("--after", w->after, "Seconds of game time before the screenshot (fixed frames)")->check(CLI::NonNegativeNumber);
+  sub.add_option("--size", *size, "Window size WxH (default 1280x720)");
   // Recording and replaying (app/replay/).
   struct ReplayFlags {
     std::string record, replay;
@@ -56,9 +74,18 @@ const CommandRegistration playCommand("play", "Start the game at the menu with t
   sub.add_flag("--force", r->force, "Replay even when the content or the file's end differs from the recording");
   sub.add_option("--hash-every", r->hashEvery, "Frames between two checks of the state in a recording")
       ->check(CLI::PositiveNumber);
-  return [o, r] {
+  return [w, size, o, r]() -> int {
+    if (!size->empty()) {
+      char x = 0;
+      std::istringstream in(*size);
+      if (!(in >> w->width >> x >> w->height) || x != 'x' || w->width < 16 || w->height < 16 || !in.eof()) {
+        std::cerr << "lifesim play: --size \"" << *size << "\" is not WIDTHxHEIGHT (e.g. 1280x720, at least 16x16)\n";
+        return 2;
+      }
+    }
     if (!r->replay.empty()) return replay::replayFile(r->replay, o->content, r->force, std::cout);
     if (!r->record.empty() && o->autoplay) return replay::recordAutoplay(*o, r->record, r->hashEvery, std::cout);
+    if (!w->screenshot.empty() || !o->autoplay) return playInWindow(*w);
     return play(*o);
   };
 });

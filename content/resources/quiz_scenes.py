@@ -77,7 +77,7 @@ def canvas(name, title, buttons):
 
 
 def screen(root, comment, *, players, numberOfPlayers, questionLimit, start, game_over, victory, GM="GameManager",
-           quiz_components=(), dynamic=True):
+           quiz_components=(), dynamic=True, questionsPerGroup=2):
     """One quiz screen: the round controller on "Quiz" with its panel, answers, bonus, timer,
     progress strip and player panels, and the start, end and picture canvases beside it."""
     panels, records = zip(*(player(n + 1, c) for n, c in enumerate(("#ffd040", "#40c0ff")[:players])))
@@ -89,6 +89,7 @@ def screen(root, comment, *, players, numberOfPlayers, questionLimit, start, gam
         "gameOverCanvas": "../GameOverCanvas", "victoryCanvas": "../VictoryCanvas",
         "largerImageCanvas": "../LargerImageCanvas",
         "players": list(records), "numberOfPlayers": numberOfPlayers, "questionLimit": questionLimit,
+        "questionsPerGroup": questionsPerGroup,
         "imageCloseupZoom": 40,
         "animationShow": clip("AnswerShow", 0.25), "animationHide": clip("AnswerHide", 0.25),
         "animationCorrect": clip("AnswerCorrect", 0.4), "animationWrong": clip("AnswerWrong", 0.4),
@@ -158,14 +159,17 @@ def exam_screen():
     # telling the game flow (no GM). Paths from the end canvases' buttons lead out of the screen
     # into the level that includes it (Level12/Exam/ExamScreen).
     start = {"name": "StartCanvas", "active": False, "components": [{"type": "Canvas"}], "children": [
-        text("Title", "The big exam: eight sums. Ready?"),
+        text("Title", "The big exam: five sums. Ready?"),
         # New sums for every try; the level's category wheel starts the round and hands it its
         # victory screen.
         button("Start", "START THE EXAM", [binding("CreateQuestions", "../../Quiz", component="CategoryMath"),
                                            binding("StartGame", "../../../Wheel", component="PZBCategorySelector")])]}
     math = {"type": "CategoryMath", "categoryName": "Exam", **EXAM_MATH}
     return screen("ExamScreen", "the exam of level 12: sums made from the CategoryMath settings when it starts.",
-                  players=1, numberOfPlayers=1, questionLimit=6, start=start, GM=None, dynamic=False,
+                  # Two bonus levels of four sums, three right answers a level: the five of the limit are
+                  # always there to be asked.
+                  players=1, numberOfPlayers=1, questionLimit=5, questionsPerGroup=3, start=start, GM=None,
+                  dynamic=False,
                   quiz_components=[math],
                   game_over=("Failed the exam", [("GiveUp", "OK", [binding("onFail", "GameManager", component="GameManager")])]),
                   victory=("Passed! Now out to the garden.",

@@ -2,6 +2,8 @@
 
 #include "platform/core/Log.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <fstream>
 
@@ -102,8 +104,60 @@ MaterialRef Resources::material(const std::string& name) {
   if (!m) {
     m = std::make_shared<Material>();
     m->name = name;
+    if (auto file = findFile("Materials/" + name, {".json"}); !file.empty()) readMaterial(file, *m);
   }
   return m;
+}
+
+// A material file gives a colour and a texture, both optional. A mistake leaves the material
+// magenta and untextured, so the wall shows plainly wrong rather than the game stopping.
+void Resources::readMaterial(const std::filesystem::path& file, Material& m) {
+  std::ifstream in(file);
+  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    log_.errorf("resources: [{}] not a JSON object; expected {{\"color\": \"#rrggbb\", \"texture\": \"Images/wood\"}}; the material shows magenta",
+                file.string());
+    m.color = kBadMaterialColor;
+    return;
+  }
+  for (auto& [key, value] : j.items())
+    if (key != "color" && key != "texture") {
+      log_.errorf("resources: [{}] unknown key \"{}\"; a material has \"color\" and \"texture\"; the material shows magenta",
+                  file.string(), key);
+      m.color = kBadMaterialColor;
+      return;
+    }
+  Color color;
+  if (auto it = j.find("color"); it != j.end()) {
+    bool ok = it->is_string() && parseHexColor(it->get<std::string>(), color);
+    if (!ok && it->is_array() && (it->size() == 3 || it->size() == 4)) {
+      float f[4] = {1, 1, 1, 1};
+      ok = true;
+      for (std::size_t i = 0; i < it->size(); ++i) {
+        if (!(*it)[i].is_number()) ok = false;
+        else f[i] = (*it)[i].get<float>();
+      }
+      color = {f[0], f[1], f[2], f[3]};
+    }
+    if (!ok) {
+      log_.errorf("resources: [{}] \"color\" is {}; expected \"#rrggbb\" or [r, g, b(, a)] in 0..1; the material shows magenta",
+                  file.string(), it->dump());
+      m.color = kBadMaterialColor;
+      return;
+    }
+  }
+  TextureRef tex;
+  if (auto it = j.find("texture"); it != j.end() && !it->is_null()) {
+    if (it->is_string()) tex = texture(it->get<std::string>());
+    if (!tex) {
+      log_.errorf("resources: [{}] \"texture\" {} names no picture under {}; the material shows magenta",
+                  file.string(), it->dump(), dir_.string());
+      m.color = kBadMaterialColor;
+      return;
+    }
+  }
+  m.color = color;
+  m.mainTexture = tex;
 }
 
 }  // namespace ls

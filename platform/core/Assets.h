@@ -44,6 +44,9 @@ using TextureRef = std::shared_ptr<const Texture>;
 using AudioClipRef = std::shared_ptr<const AudioClip>;
 using MaterialRef = std::shared_ptr<Material>;
 
+// What a material whose file is broken looks like: no wall in the game is this colour.
+inline constexpr Color kBadMaterialColor{1, 0, 1, 1};
+
 class Resources {
  public:
   Resources(std::filesystem::path resourcesDir, Log& log);
@@ -54,12 +57,16 @@ class Resources {
   [[nodiscard]] SpriteRef sprite(const std::string& path);
   [[nodiscard]] TextureRef texture(const std::string& path);
   [[nodiscard]] AudioClipRef clip(const std::string& path);
-  // Get the material of that name, made on first use (materials need no file).
+  // Get the material of that name, made on first use: from Materials/NAME.json when that file
+  // exists ({"color": "#rrggbb" or [r, g, b(, a)], "texture": "Images/wood"}, both optional),
+  // else white with no texture (a material may be only a shared name that game code re-skins).
+  // A broken file is logged with its path and the material shows kBadMaterialColor.
   [[nodiscard]] MaterialRef material(const std::string& name);
 
   [[nodiscard]] const std::filesystem::path& dir() const { return dir_; }
 
  private:
+  void readMaterial(const std::filesystem::path& file, Material& m);
   std::filesystem::path findFile(const std::string& path, std::initializer_list<const char*> exts) const;
 
   std::filesystem::path dir_;

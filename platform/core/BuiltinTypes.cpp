@@ -229,7 +229,9 @@ class QuatType final : public Scalar<Quat> {
   }
 };
 
-bool hexColor(std::string_view t, Color& c) {
+}  // namespace
+
+bool parseHexColor(std::string_view t, Color& c) {
   if (t.size() != 7 && t.size() != 9) return false;
   if (t[0] != '#') return false;
   auto byte = [&](std::size_t i, int& out) {
@@ -248,13 +250,15 @@ bool hexColor(std::string_view t, Color& c) {
   return true;
 }
 
+namespace {
+
 class ColorType final : public Scalar<Color> {
  public:
   std::string name() const override { return "colour"; }
   void read(void* dst, const json& j, SceneReader& r) const override {
     float f[4] = {1, 1, 1, 1};
     Color c;
-    if (j.is_string() && hexColor(j.get<std::string>(), c))
+    if (j.is_string() && parseHexColor(j.get<std::string>(), c))
       *static_cast<Color*>(dst) = c;
     else if (readFloats(j, f, 3, 4))
       *static_cast<Color*>(dst) = {f[0], f[1], f[2], j.size() == 4 ? f[3] : 1.0f};
@@ -265,7 +269,7 @@ class ColorType final : public Scalar<Color> {
     float f[4] = {1, 1, 1, 1};
     std::size_t n;
     Color c;
-    if (hexColor(trim(text), c)) {
+    if (parseHexColor(trim(text), c)) {
       *static_cast<Color*>(dst) = c;
       return true;
     }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 
 namespace ls {
 
@@ -127,5 +128,7 @@ struct Color {
 };
 bool operator==(Color a, Color b);  // Approximate, per channel within 1e-4.
 Color lerp(Color a, Color b, float t);
+// Read "#rrggbb" or "#rrggbbaa"; false (and `c` untouched) for anything else.
+bool parseHexColor(std::string_view text, Color& c);
 
 }  // namespace ls

@@ -5,7 +5,12 @@
 
 namespace ls {
 
-void Camera::reflect(TypeBuilder<Camera>& t) { t.field("fieldOfView", &Camera::fieldOfView); }
+void Camera::reflect(TypeBuilder<Camera>& t) {
+  t.field("fieldOfView", &Camera::fieldOfView)
+      .field("nearClipPlane", &Camera::nearClipPlane)
+      .field("farClipPlane", &Camera::farClipPlane)
+      .field("backgroundColor", &Camera::backgroundColor);
+}
 LS_REGISTER_COMPONENT(Camera);
 
 Camera* Camera::main(const Engine& engine) {

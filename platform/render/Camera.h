@@ -4,6 +4,7 @@
 // main camera is the first enabled camera on an active object tagged "MainCamera".
 
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 namespace ls {
 
@@ -13,7 +14,10 @@ class Camera final : public Component {
  public:
   static void reflect(TypeBuilder<Camera>& t);
 
-  float fieldOfView = 60;  // vertical, in degrees
+  float fieldOfView = 60;     // vertical, in degrees
+  float nearClipPlane = 0.1f;  // metres in front of the camera
+  float farClipPlane = 300;
+  Color backgroundColor = Color::bytes(150, 196, 230);  // the sky, where nothing is drawn
 
   // Get the scene's main camera, or nullptr.
   [[nodiscard]] static Camera* main(const Engine& engine);

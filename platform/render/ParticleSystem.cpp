@@ -11,6 +11,10 @@ void ParticleSystem::reflect(TypeBuilder<ParticleSystem>& t) {
   t.field("duration", &ParticleSystem::duration)
       .field("loop", &ParticleSystem::loop)
       .field("playOnAwake", &ParticleSystem::playOnAwake)
+      .field("startColor", &ParticleSystem::startColor)
+      .field("startSize", &ParticleSystem::startSize)
+      .field("startSpeed", &ParticleSystem::startSpeed)
+      .field("maxParticles", &ParticleSystem::maxParticles)
       .op("Play", &ParticleSystem::Play)
       .op("Stop", &ParticleSystem::Stop);
 }

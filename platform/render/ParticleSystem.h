@@ -15,6 +15,12 @@ class ParticleSystem final : public Component {
   float duration = 5;       // seconds of game time one cycle lasts
   bool loop = false;        // start over after each cycle instead of stopping
   bool playOnAwake = true;  // play when its object is shown
+  // look (the window draws the particles from the playback time alone, so a frame shows the same
+  // puff whether or not the frames before it were drawn)
+  Color startColor;         // white by default
+  float startSize = 0.15f;  // metres across
+  float startSpeed = 1;     // metres a second, outward and up
+  int maxParticles = 16;    // in the air at once
 
   // playing
   void Play();  // Start from the beginning.

@@ -1,0 +1,178 @@
+#include "platform/render/WorldView.h"
+
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextMesh.h"
+#include "platform/services/CameraEffects.h"
+
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/ext/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+namespace ls::render {
+namespace {
+
+glm::vec3 gv(Vec3 v) { return {v.x, v.y, v.z}; }
+
+glm::mat4 localMatrix(const GameObject& o) {
+  Quat q = o.localRotation();
+  glm::mat4 m = glm::translate(glm::mat4(1.0f), gv(o.localPosition()));
+  m *= glm::mat4_cast(glm::quat(q.w, q.x, q.y, q.z));
+  return glm::scale(m, gv(o.localScale()));
+}
+
+Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// Batches keyed by what a draw call shares; the key keeps them in the order they were first met,
+// so the picture does not depend on a map's ordering.
+class Batcher {
+ public:
+  MeshBatch& batch(PrimitiveMesh mesh, const Picture& picture, bool transparent, bool shadows, bool unlit = false) {
+    auto key = std::make_tuple(static_cast<int>(mesh), static_cast<int>(picture.kind), picture.name, transparent, shadows, unlit);
+    auto [it, added] = index_.try_emplace(key, batches_.size());
+    if (added) batches_.push_back({mesh, picture, transparent, shadows, unlit, {}});
+    return batches_[it->second];
+  }
+  std::vector<MeshBatch> take() {
+    std::stable_partition(batches_.begin(), batches_.end(), [](const MeshBatch& b) { return !b.transparent; });
+    return std::move(batches_);
+  }
+
+ private:
+  std::map<std::tuple<int, int, std::string, bool, bool, bool>, std::size_t> index_;
+  std::vector<MeshBatch> batches_;
+};
+
+// A cheap repeatable number in [0, 1) for particle i of a system: the same puff every run.
+float hash01(uint32_t i, uint32_t salt) {
+  uint32_t h = i * 747796405u + salt * 2891336453u + 1u;
+  h = ((h >> ((h >> 28u) + 4u)) ^ h) * 277803737u;
+  h = (h >> 22u) ^ h;
+  return static_cast<float>(h & 0xffffffu) / 16777216.0f;
+}
+
+struct Collector {
+  WorldView& view;
+  Batcher batcher;
+  glm::mat4 cameraRotation{1.0f};  // particles turn to face the camera
+
+  void visit(const GameObject& o, const glm::mat4& parent) {
+    if (!o.activeInHierarchy()) return;
+    glm::mat4 world = parent * localMatrix(o);
+    for (auto& c : o.components()) {
+      if (!c->enabled()) continue;
+      if (auto* m = dynamic_cast<const MeshRenderer*>(c.get())) mesh(*m, world);
+      else if (auto* s = dynamic_cast<const SpriteRenderer*>(c.get())) sprite(*s, world);
+      else if (auto* t = dynamic_cast<const TextMesh*>(c.get())) text(*t, world);
+      else if (auto* p = dynamic_cast<const ParticleSystem*>(c.get())) particles(*p, world);
+    }
+    for (std::size_t i = 0; i < o.childCount(); ++i) visit(*o.child(i), world);
+  }
+
+  void mesh(const MeshRenderer& m, const glm::mat4& world) {
+    Color color = m.color;
+    Picture picture;
+    if (m.material) {
+      color = times(m.material->color, m.color);
+      if (m.material->mainTexture) picture = {Picture::Kind::Resource, m.material->mainTexture->path};
+    }
+    if (color.a <= 0) return;
+    glm::mat4 model = glm::scale(glm::translate(world, gv(m.center)), gv(m.size));
+    batcher.batch(m.mesh, picture, color.a < 1, m.castShadows).instances.push_back({model, color});
+  }
+
+  void sprite(const SpriteRenderer& s, const glm::mat4& world) {
+    if (!s.sprite || s.color.a <= 0) return;
+    // A hundred pixels to the metre, as sprites are drawn in the scene.
+    glm::vec3 size{s.sprite->width > 0 ? s.sprite->width / 100.0f : 1.0f,
+                   s.sprite->height > 0 ? s.sprite->height / 100.0f : 1.0f, 1};
+    batcher.batch(PrimitiveMesh::Quad, {Picture::Kind::Resource, s.sprite->path}, true, false, true)
+        .instances.push_back({glm::scale(world, size), s.color});
+  }
+
+  void text(const TextMesh& t, const glm::mat4& world) {
+    if (t.text.empty() || t.color.a <= 0) return;
+    // One line a quarter of a metre tall; the window widens the quad to the text's own width.
+    batcher.batch(PrimitiveMesh::Quad, {Picture::Kind::Text, t.text}, true, false, true)
+        .instances.push_back({glm::scale(world, {0.25f, 0.25f, 1}), t.color});
+  }
+
+  void particles(const ParticleSystem& p, const glm::mat4& world) {
+    if (!p.isPlaying() || p.maxParticles <= 0) return;
+    const float t = p.playbackTime();
+    const float life = std::max(0.05f, std::min(1.0f, p.duration));
+    const int n = std::min(p.maxParticles, 256);
+    glm::vec3 origin{world[3]};
+    auto& batch = batcher.batch(PrimitiveMesh::Quad, {}, true, false, true);
+    for (int i = 0; i < n; ++i) {
+      // Particle i leaves at its own moment of the cycle and flies for `life` seconds.
+      float born = life * static_cast<float>(i) / static_cast<float>(n);
+      float age = t - born;
+      if (!p.loop && age < 0) continue;
+      age = std::fmod(age + life * 4, life);
+      float k = age / life;
+      float yaw = 2 * kPi * hash01(static_cast<uint32_t>(i), 1);
+      float up = 0.3f + 0.7f * hash01(static_cast<uint32_t>(i), 2);
+      glm::vec3 dir{std::cos(yaw) * (1 - up), up, std::sin(yaw) * (1 - up)};
+      glm::vec3 pos = origin + dir * (p.startSpeed * age);
+      float size = p.startSize * (1 - 0.6f * k);
+      Color c = p.startColor;
+      c.a *= 1 - k;
+      glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), pos) * cameraRotation, {size, size, size});
+      batch.instances.push_back({model, c});
+    }
+  }
+};
+
+}  // namespace
+
+glm::mat4 worldMatrix(const GameObject& object) {
+  glm::mat4 m = localMatrix(object);
+  for (const GameObject* p = object.parent(); p; p = p->parent()) m = localMatrix(*p) * m;
+  return m;
+}
+
+int WorldView::instanceCount() const {
+  int n = 0;
+  for (auto& b : batches) n += static_cast<int>(b.instances.size());
+  return n;
+}
+
+WorldView collectWorld(const Engine& engine, float aspect) {
+  WorldView view;
+  // The sun stands high in the south-west, so walls facing the player's start are lit and the
+  // shadows fall toward the north-east corner of a room.
+  view.lightDirection = Vec3{0.45f, -1.0f, 0.35f}.normalized();
+  view.lightColor = Color(1.0f, 0.96f, 0.88f);
+  view.ambientColor = Color(0.42f, 0.45f, 0.52f);
+  view.time = const_cast<Engine&>(engine).time().time();
+  Collector collect{view, {}};
+  if (Camera* cam = Camera::main(engine)) {
+    CameraView& c = view.camera;
+    c.found = true;
+    c.eye = cam->gameObject().position();
+    Quat q = cam->gameObject().rotation();
+    c.forward = q * Vec3::forward();
+    Vec3 up = q * Vec3::up();
+    c.fieldOfView = std::clamp(cam->fieldOfView, 1.0f, 179.0f);
+    c.nearClip = std::max(0.01f, cam->nearClipPlane);
+    c.farClip = std::max(c.nearClip + 0.01f, cam->farClipPlane);
+    c.background = cam->backgroundColor;
+    c.view = glm::lookAtLH(gv(c.eye), gv(c.eye + c.forward), gv(up));
+    c.projection = glm::perspectiveLH_NO(glm::radians(c.fieldOfView), std::max(aspect, 0.01f), c.nearClip, c.farClip);
+    collect.cameraRotation = glm::mat4_cast(glm::quat(q.w, q.x, q.y, q.z));
+  }
+  if (auto* fx = engine.findService<CameraEffects>()) view.drunk = fx->drunkStrength();
+  for (GameObject* root : engine.roots()) collect.visit(*root, glm::mat4(1.0f));
+  view.batches = collect.batcher.take();
+  return view;
+}
+
+}  // namespace ls::render

@@ -1,0 +1,80 @@
+// Materials read from content/resources/Materials/NAME.json: a colour and a texture, both
+// optional; a broken file is named in the log and shows magenta, so the mistake is seen.
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
+#include "tests/platform/SettingsStoreTempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace ls {
+namespace {
+
+class MaterialFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir.path() / "Materials");
+    std::filesystem::create_directories(dir.path() / "Images");
+    std::ofstream(dir.path() / "Images" / "wood.png") << "not read here";
+  }
+  void write(const std::string& name, const std::string& text) {
+    std::ofstream(dir.path() / "Materials" / (name + ".json")) << text;
+  }
+  [[nodiscard]] std::string errors() const {
+    std::string out;
+    for (auto& l : log.lines())
+      if (l.level == LogLevel::Error) out += l.text + "\n";
+    return out;
+  }
+  test::SettingsStoreTempDir dir;
+  Log log;
+};
+
+TEST_F(MaterialFile, ReadsColourAndTextureAndIsSharedByName) {
+  write("Wall", R"({"color": "#ff8000", "texture": "Images/wood"})");
+  write("Glass", R"({"color": [0.5, 0.75, 1, 0.25]})");
+  Resources res(dir.path(), log);
+  MaterialRef wall = res.material("Wall");
+  EXPECT_EQ(wall->color, Color::bytes(255, 128, 0));
+  ASSERT_TRUE(wall->mainTexture);
+  EXPECT_EQ(wall->mainTexture->path, "Images/wood");
+  EXPECT_EQ(res.material("Wall"), wall);
+  EXPECT_EQ(res.material("Glass")->color, Color(0.5f, 0.75f, 1, 0.25f));
+  EXPECT_FALSE(res.material("Glass")->mainTexture);
+  MaterialRef none = res.material("NoFile");
+  EXPECT_EQ(none->color, Color::white());
+  EXPECT_FALSE(none->mainTexture);
+  EXPECT_EQ(errors(), "");
+}
+
+struct BadMaterial {
+  const char* text;
+  const char* says;  // part of the logged error after the file's name
+};
+
+class BadMaterialFile : public MaterialFile, public ::testing::WithParamInterface<BadMaterial> {};
+
+TEST_P(BadMaterialFile, IsNamedInTheLogAndTheMaterialShowsMagenta) {
+  write("Broken", GetParam().text);
+  Resources res(dir.path(), log);
+  MaterialRef m = res.material("Broken");
+  EXPECT_EQ(m->color, kBadMaterialColor);
+  EXPECT_FALSE(m->mainTexture);
+  std::string e = errors();
+  EXPECT_NE(e.find("Materials/Broken.json]"), std::string::npos) << e;
+  EXPECT_NE(e.find(GetParam().says), std::string::npos) << e;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadMaterialFile,
+    ::testing::Values(BadMaterial{R"({"color": "#ff80)", "not a JSON object"},
+                      BadMaterial{R"([1, 2])", "not a JSON object"},
+                      BadMaterial{R"({"color": "orange"})", R"("color" is "orange")"},
+                      BadMaterial{R"({"color": [1, "x", 0]})", R"("color" is [1,"x",0])"},
+                      BadMaterial{R"({"color": "#00ff00", "texture": "Images/oak"})", R"("texture" "Images/oak" names no picture)"},
+                      BadMaterial{R"({"texture": 3})", R"("texture" 3 names no picture)"},
+                      BadMaterial{R"({"colour": "#ff0000"})", R"(unknown key "colour")"}));
+
+}  // namespace
+}  // namespace ls

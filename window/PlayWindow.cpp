@@ -1,0 +1,125 @@
+// `lifesim play` in the window: the menu with the player's progress, or a screenshot after a given
+// game time. Installed into the command line when the window library is linked in.
+#include "app/Autoplay.h"
+#include "app/Commands.h"
+#include "app/Runner.h"
+#include "app/WindowFrontEnd.h"
+#include "platform/services/SettingsStore.h"
+#include "window/GameWindow.h"
+
+#include <cmath>
+#include <iostream>
+#include <ostream>
+#include <streambuf>
+
+namespace ls::window {
+namespace {
+
+// Thrown from the bot's frame observer to end its game early: the screenshot is taken, or the
+// person closed the window. Nothing of the engine's frame is on the stack when it is thrown.
+struct StopPlaying {};
+
+class NullBuffer final : public std::streambuf {
+  int overflow(int c) override { return c; }
+};
+
+int say(const std::string& text, int code) {
+  (code == 0 ? std::cout : std::cerr) << "lifesim play: " << text << "\n";
+  return code;
+}
+
+int takeScreenshot(GameWindow& w, const app::WindowRequest& r) {
+  w.draw();
+  std::string err;
+  if (!w.saveScreenshot(r.screenshot, &err)) return say("the screenshot " + err, 1);
+  std::cout << "lifesim play: wrote " << r.screenshot << " (" << w.width() << "x" << w.height() << ", "
+            << w.stats().drawCalls << " draw calls, " << w.stats().instances << " objects drawn)\n";
+  return 0;
+}
+
+int playWindow(const app::WindowRequest& r) {
+  const app::PlayOptions& o = r.play;
+  const bool shot = !r.screenshot.empty();
+  RunnerOptions ro;
+  ro.contentDir = o.content.empty() ? app::defaultContentDir() : o.content;
+  // A screenshot is the same on every machine: a fresh game unless a data folder is named.
+  if (!o.dataDir.empty()) ro.dataDir = std::filesystem::path(o.dataDir);
+  else if (!shot) ro.dataDir = defaultDataDir();
+  ro.seed = o.seed;
+  ro.verbose = o.verbose;
+  Runner run(ro);
+
+  WindowOptions wo;
+  wo.width = r.width;
+  wo.height = r.height;
+  wo.hidden = shot;
+  wo.vsync = !shot;
+  std::string err;
+  auto w = GameWindow::open(wo, run.engine(), &err);
+  if (!w) return say(err + "; add --autoplay to watch the bot play headless", 2);
+  const float dt = run.engine().config().frameTime;
+  if (shot) w->setClock(std::make_unique<FixedClock>(dt));
+  const int frames = std::max(1, static_cast<int>(std::lround(r.after / static_cast<double>(dt))));
+
+  if (o.autoplay) {
+    // The bot runs the frames; the window draws the ones it plays.
+    int played = 0;
+    bool taken = false;
+    int code = 0;
+    run.setFrameObserver([&] {
+      w->pollEvents();
+      if (w->closeRequested()) throw StopPlaying{};
+      ++played;
+      if (shot && played >= frames) {
+        code = takeScreenshot(*w, r);
+        taken = true;
+        throw StopPlaying{};
+      }
+      if (!shot) {
+        w->draw();
+        w->present();
+      }
+    });
+    NullBuffer null;
+    std::ostream quiet(&null);
+    Autoplay bot(run, shot ? quiet : std::cout);
+    std::optional<int> level;
+    if (o.level > 0) level = o.level;
+    try {
+      AutoplayReport rep = bot.play(level);
+      if (!shot) return rep.allComplete() ? 0 : 1;
+    } catch (const StopPlaying&) {
+      if (!shot || taken) return code;
+    }
+    run.setFrameObserver(nullptr);
+    return takeScreenshot(*w, r);  // the bot ended before the time asked for: its last frame
+  }
+
+  std::string scene = "Menu";
+  if (o.level > 0) {
+    // Straight into the level, as the loading screen would open it.
+    SettingsStore& store = run.engine().settings();
+    if (!ro.dataDir) store.setInt("openlevel", std::max(store.getInt("openlevel"), o.level));
+    if (store.getInt("openlevel") < o.level)
+      return say("level " + std::to_string(o.level) + " is not unlocked in " + run.dataDir().string(), 1);
+    store.setInt("key", o.level);
+    scene = "1";
+  }
+  if (LoadResult lr = run.loadScene(scene); !lr.ok()) {
+    for (auto& e : lr.errors) std::cerr << e << "\n";
+    return say("scene \"" + scene + "\" cannot be loaded", 1);
+  }
+  if (shot) {
+    for (int i = 0; i < frames; ++i)
+      if (!w->runFrame(false)) return say("the window was closed before the screenshot", 1);
+    return takeScreenshot(*w, r);
+  }
+  while (w->runFrame()) {
+  }
+  return 0;
+}
+
+const bool installed = (app::setWindowFrontEnd(&playWindow), true);
+
+}  // namespace
+}  // namespace ls::window
