@@ -57,7 +57,7 @@ struct PlayOptions {
 };
 
 // `lifesim play`: start at the menu with the progress in the data folder; exit code 0 when every
-// level played was completed.
+// level played was completed, 1 when one was not, 3 when progress could not be saved.
 int play(const PlayOptions& options);
 
 }  // namespace app

@@ -1,7 +1,10 @@
 #include "app/Runner.h"
 
 #include "app/Commands.h"
+#include "platform/core/NumberText.h"
 #include "platform/ui/Button.h"
+
+#include <fmt/format.h>
 
 #include <cmath>
 #include <iostream>
@@ -66,10 +69,28 @@ void Runner::frames(int n) {
   }
 }
 
-void Runner::seconds(double s) {
+namespace {
+// Frames for `s` seconds at `dt`, or -1 when that is not a count the runner can play.
+int64_t framesFor(double s, double dt) {
+  if (!std::isfinite(s) || s < 0 || !(dt > 0)) return -1;
+  double n = std::ceil(s / dt - 1e-6);
+  if (!(n <= static_cast<double>(Runner::kMaxFrames))) return -1;
+  return std::max<int64_t>(static_cast<int64_t>(n), 0);
+}
+}  // namespace
+
+std::string Runner::secondsProblem(double s) const {
   double dt = engine_->config().frameTime;
-  int n = static_cast<int>(std::ceil(s / dt - 1e-6));
-  frames(std::max(n, 0));
+  if (!std::isfinite(s) || s < 0) return "expected a finite number of seconds, 0 or more";
+  if (framesFor(s, dt) < 0)
+    return fmt::format("more than {} frames at a frame time of {} s, the most one step runs", kMaxFrames,
+                       formatNumber(static_cast<float>(dt)));
+  return {};
+}
+
+void Runner::seconds(double s) {
+  int64_t n = framesFor(s, engine_->config().frameTime);
+  for (int64_t i = 0; i < n; ++i) engine_->frame();
 }
 
 GameObject* Runner::find(const std::string& path) const { return engine_->findPath(path); }

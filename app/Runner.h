@@ -38,7 +38,11 @@ class Runner {
 
   // stepping
   void frames(int n);
-  void seconds(double s);  // whole frames until `s` seconds of unscaled time have passed
+  void seconds(double s);  // whole frames until `s` seconds of unscaled time have passed; nothing when secondsProblem(s)
+  // Tell why `seconds(s)` cannot run (empty when it can): `s` not finite, negative, or needing
+  // more than kMaxFrames frames at this frame time.
+  [[nodiscard]] std::string secondsProblem(double s) const;
+  static constexpr int64_t kMaxFrames = 10'000'000;  // about 46 hours of game at 60 frames a second
 
   // acting as a person
   // Press the button on `path` in the input phase of the next frame and run that frame; false

@@ -1,6 +1,7 @@
 #include "app/Scenario.h"
 
 #include "platform/ui/Button.h"
+#include "platform/core/FileText.h"
 #include "platform/core/Reflection.h"
 #include "platform/services/SettingsStore.h"
 #include "platform/core/NumberText.h"
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <sstream>
 
 namespace ls {
 namespace {
@@ -168,6 +170,7 @@ std::string runBuiltin(ScenarioContext& ctx, const Args& a, bool& known) {
     if (auto e = need(a, 2, "seconds S"); !e.empty()) return e;
     auto s = parseFloat(a[1]);
     if (!s || *s < 0) return "seconds needs a number, got " + quote(a[1]);
+    if (auto why = run.secondsProblem(*s); !why.empty()) return "seconds " + a[1] + ": " + why;
     run.seconds(*s);
     return {};
   }
@@ -368,13 +371,14 @@ std::string runBuiltin(ScenarioContext& ctx, const Args& a, bool& known) {
 }  // namespace
 
 ScenarioResult runScenario(const std::filesystem::path& script, const RunnerOptions& options, std::ostream& out) {
-  std::ifstream in(script);
-  if (!in) {
-    out << script.string() << ": cannot read the script\n";
+  std::string body, why;
+  if (!readFileText(script, body, why)) {
+    out << script.string() << ": cannot read the script: " << why << "\n";
     ScenarioResult r;
     r.error = true;
     return r;
   }
+  std::istringstream in(body);
   Runner runner(options);
   ScenarioContext ctx(runner, script, out);
   std::string text;

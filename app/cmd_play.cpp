@@ -1,6 +1,7 @@
 // lifesim play: start the game at "Menu" with the player's progress; --autoplay lets the bot play.
 #include "app/Autoplay.h"
 #include "app/Commands.h"
+#include "app/OptionChecks.h"
 #include "app/WindowFrontEnd.h"
 #include "app/replay/PlayRecording.h"
 #include "platform/services/SettingsStore.h"
@@ -37,6 +38,11 @@ int play(const PlayOptions& o) {
     return 2;
   }
   Runner run(ro);
+  // Told once, before the first level, so that the player knows the run will not be kept.
+  SettingsStore& store = run.engine().settings();
+  if (!store.saving())
+    std::cerr << "lifesim: your progress cannot be saved; the game goes on and keeps it for this run only.\n  "
+              << store.problem() << "\n";
   if (o.newGame)
     std::cout << "lifesim: the bot plays a new game (progress kept in " << run.dataDir().string()
               << " for this run)\n\n";
@@ -44,6 +50,11 @@ int play(const PlayOptions& o) {
   std::optional<int> level;
   if (o.level > 0) level = o.level;
   AutoplayReport r = bot.play(level);
+  if (store.failedWrites() > 0) {
+    std::cerr << "lifesim: " << store.failedWrites() << " change(s) to your progress could not be saved.\n  "
+              << store.problem() << "\n";
+    return 3;
+  }
   return r.allComplete() ? 0 : 1;
 }
 
@@ -53,9 +64,10 @@ const CommandRegistration playCommand("play", "Start the game at the menu with t
   auto w = std::make_shared<WindowRequest>();
   auto size = std::make_shared<std::string>();
   PlayOptions* o = &w->play;
-  sub.add_option("--level", o->level, "Play only this level (it must be unlocked)")->check(CLI::PositiveNumber);
+  // The game's twelve levels.
+  sub.add_option("--level", o->level, "Play only this level (it must be unlocked)")->check(wholeNumberFromTo(1, 12));
   sub.add_flag("--autoplay", o->autoplay, "Let the bot play, as a person would");
-  sub.add_option("--data-dir", o->dataDir, "The player's data folder (default: the usual one)");
+  sub.add_option("--data-dir", o->dataDir, "The player's data folder (default: the usual one)")->check(folderName());
   sub.add_option("--content", o->content, "Content folder (default: the project's content/)");
   sub.add_option("--seed", o->seed, "Seed of the random source");
   sub.add_flag("--verbose", o->verbose, "Print the game's log as it goes");

@@ -6,10 +6,12 @@
 //   lifesim prefs set KEY int|float VALUE   exit 2 when VALUE is not a number of that kind
 //   lifesim prefs delete KEY                exit 1 when the key is absent
 //
-// Each takes --data-dir DIR (default: the player's data directory). A hidden `stress` command
+// Each takes --data-dir DIR (default: the player's data directory) and exits 1 when the store cannot
+// be opened. A hidden `stress` command
 // writes k0, k1, ... and reports each committed write, for the crash tests.
 
 #include "app/Commands.h"
+#include "app/OptionChecks.h"
 #include "platform/core/Log.h"
 #include "platform/services/SettingsStore.h"
 #include "platform/core/NumberText.h"
@@ -90,6 +92,8 @@ int runPrefs(const PrefsOptions& opt, const std::string& action) {
   });
   SettingsStore store(opt.dataDir.empty() ? defaultDataDir() : std::filesystem::path(opt.dataDir), log);
   // A store that had to be set aside on opening was reported; the command still works on the new one.
+  // One that could not be opened at all (permissions, a folder in the way) holds nothing to show.
+  if (!store.isOpen()) return 1;
   errors = 0;
 
   auto absent = [&] {
@@ -134,8 +138,10 @@ int runPrefs(const PrefsOptions& opt, const std::string& action) {
 CommandRegistration prefsCommand{
     "prefs", "Show or change the player's saved settings", [](CLI::App& sub) -> std::function<int()> {
       auto opt = std::make_shared<PrefsOptions>();
-      sub.add_option("--data-dir", opt->dataDir, "Folder of the settings store (default: the player's data folder)");
-      sub.require_subcommand(1);
+      sub.add_option("--data-dir", opt->dataDir, "Folder of the settings store (default: the player's data folder)")->check(folderName());
+      // The action is checked here rather than by the parser, so that a typo is named.
+      sub.require_subcommand(0, 1);
+      sub.allow_extras();
 
       auto* list = sub.add_subcommand("list", "Print every key: KEY<TAB>int|float<TAB>VALUE");
       auto* get = sub.add_subcommand("get", "Print the value of KEY");
@@ -154,9 +160,20 @@ CommandRegistration prefsCommand{
       std::vector<CLI::App*> actions{list, get, set, del, stress};
       // --data-dir may also come after the action's own arguments.
       for (auto* a : actions) a->fallthrough();
-      return [opt, actions] {
-        for (auto* a : actions)
-          if (a->parsed()) return runPrefs(*opt, a->get_name());
+      return [opt, actions, &sub] {
+        auto extras = sub.remaining(true);
+        for (auto* a : actions) {
+          if (!a->parsed()) continue;
+          if (!extras.empty()) {
+            std::cerr << "prefs " << a->get_name() << ": unexpected \"" << extras.front() << "\"\n";
+            return 2;
+          }
+          return runPrefs(*opt, a->get_name());
+        }
+        if (extras.empty())
+          std::cerr << "prefs: name an action: list, get, set or delete\n";
+        else
+          std::cerr << "prefs: unknown action \"" << extras.front() << "\" (expected list, get, set or delete)\n";
         return 2;
       };
     }};

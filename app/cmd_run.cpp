@@ -1,5 +1,6 @@
 // lifesim run: play scenario scripts headlessly.
 #include "app/Commands.h"
+#include "app/OptionChecks.h"
 #include "app/Scenario.h"
 
 #include <CLI/CLI.hpp>
@@ -22,8 +23,9 @@ struct RunOptions {
 const CommandRegistration runCommand("run", "Play scenario scripts headlessly and report their checks", [](CLI::App& sub) {
   auto o = std::make_shared<RunOptions>();
   sub.add_option("--content", o->content, "Content folder (default: the project's content/)");
-  sub.add_option("--data-dir", o->dataDir, "Settings folder (default: a fresh temporary one per script)");
-  sub.add_option("--dt", o->dt, "Frame time in seconds")->check(CLI::PositiveNumber);
+  sub.add_option("--data-dir", o->dataDir, "Settings folder (default: a fresh temporary one per script)")->check(folderName());
+  // A frame of 0.1 ms to 1 s: below that a float frame time loses the time it counts.
+  sub.add_option("--dt", o->dt, "Frame time in seconds")->check(numberFromTo(0.0001, 1, "seconds"));
   sub.add_option("--seed", o->seed, "Seed of the random source");
   sub.add_flag("--verbose", o->verbose, "Print the game's log as it goes");
   sub.add_option("SCRIPT", o->scripts, "Scenario scripts")->required();

@@ -62,8 +62,9 @@ AutoplayReport Autoplay::play(std::optional<int> onlyLevel) {
   for (auto& l : report.levels)
     out_ << "| " << l.level << " | " << l.result << " | " << autoplay::clock(l.gameSeconds) << " |\n";
   double ratio = report.wallSeconds > 0 ? report.gameSeconds / report.wallSeconds : 0;
-  out_ << fmt::format("\nPlayed {:.1f} s of game time in {:.2f} s: {:.0f}x faster than real time. \"openlevel\" is {}.\n",
-                      report.gameSeconds, report.wallSeconds, ratio, report.openLevel);
+  out_ << fmt::format("\nPlayed {:.1f} s of game time in {:.2f} s: {:.0f}x faster than real time. \"openlevel\" is {}{}.\n",
+                      report.gameSeconds, report.wallSeconds, ratio, report.openLevel,
+                      eng.settings().failedWrites() > 0 ? " for this run only: it could not be saved" : "");
   return report;
 }
 

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <system_error>
 
@@ -33,7 +35,9 @@ const char* kindName(SettingsStore::Entry::Kind kind) {
   return kind == SettingsStore::Entry::Kind::Int ? "int" : "float";
 }
 
-bool isBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+
+// Only what SQLite finds damaged is set aside; a file it may not open or write stays where it is.
+bool isDamage(int rc) { return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB; }
 
 // Runs one statement and collects the first column of each row; returns the SQLite result code.
 int exec(sqlite3* db, const char* sql, std::vector<std::string>* rows, std::string& error) {
@@ -60,6 +64,22 @@ void bindKey(sqlite3_stmt* stmt, std::string_view key) {
     sqlite3_bind_blob(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
 }
 
+// "file:/path?immutable=1": read without locks or a journal, for a store nothing can write.
+std::string immutableUri(const std::filesystem::path& file) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (unsigned char c : std::filesystem::absolute(file).string()) {
+    if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 0xf];
+    }
+  }
+  return uri + "?immutable=1";
+}
+
 std::string utcStamp() {
   std::time_t now = std::time(nullptr);
   std::tm tm{};
@@ -81,32 +101,55 @@ SettingsStore::SettingsStore(std::filesystem::path dataDir, Log& log)
   std::error_code ec;
   std::filesystem::create_directories(file_.parent_path(), ec);
   if (ec) {
-    log_.errorf("settings: [{}] cannot create its folder ({}); settings are kept for this run only",
-                file_.string(), ec.message());
+    fail(fmt::format("settings: [{}] cannot create its folder ({}); settings are kept for this run only",
+                     file_.string(), ec.message()));
     return;
   }
+  if (std::filesystem::is_regular_file(file_, ec) && std::filesystem::file_size(file_, ec) == 0 && !ec)
+    log_.infof("settings: [{}] is empty (0 bytes): starting with no saved settings", file_.string());
   std::string reason;
   switch (openFile(reason)) {
     case OpenResult::Ok: return;
-    case OpenResult::Unavailable:
+    case OpenResult::Unavailable: {
       closeFile();
-      log_.errorf("settings: [{}] cannot be opened ({}); settings are kept for this run only",
-                  file_.string(), reason);
+      // A store the player may read but not write (a read-only folder or file) still shows its
+      // progress; nothing can change it behind our back there, so it is read as it stands.
+      // (Not with a journal beside it: its writes would be missed.)
+      std::error_code walEc;
+      auto wal = std::filesystem::file_size(file_.string() + "-wal", walEc);
+      if (::access(file_.c_str(), R_OK) == 0 && (walEc || wal == 0)) {
+        std::string again;
+        if (openFile(again, true) == OpenResult::Ok) return;
+        closeFile();
+        values_.clear();
+      }
+      fail(fmt::format("settings: [{}] cannot be opened ({}); it is left as it is, and settings are kept for "
+                       "this run only",
+                       file_.string(), reason));
       return;
+    }
     case OpenResult::Unreadable: setAside(reason); return;
   }
 }
 
 SettingsStore::~SettingsStore() { closeFile(); }
 
-SettingsStore::OpenResult SettingsStore::openFile(std::string& reason) {
+SettingsStore::OpenResult SettingsStore::openFile(std::string& reason, bool asItStands) {
   std::error_code ec;
   bool existed = std::filesystem::exists(std::filesystem::symlink_status(file_, ec));
-  int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  // Something we cannot read is in the way and is set aside; when nothing was there, the folder
-  // is at fault and nothing is moved. A store another program holds is left alone too.
+  int rc = asItStands ? sqlite3_open_v2(immutableUri(file_).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                      : sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // A damaged store, or something that is no file at all (a folder), is set aside. A store the
+  // player may not open or write, or one another program holds, is left alone, and so is the
+  // folder when nothing was there: moving such a file would make progress look lost.
+  bool inTheWay = existed && !std::filesystem::is_regular_file(file_, ec);
   auto failed = [&](int code) {
-    return existed && !isBusy(code) ? OpenResult::Unreadable : OpenResult::Unavailable;
+    if (db_ && !isDamage(code)) {
+      // Say why in the system's words ("Permission denied"), not only SQLite's.
+      if (int err = sqlite3_system_errno(db_); err != 0 && (code & 0xff) != SQLITE_ERROR)
+        reason += std::string(" (") + std::strerror(err) + ")";
+    }
+    return existed && (isDamage(code) || inTheWay) ? OpenResult::Unreadable : OpenResult::Unavailable;
   };
   if (rc != SQLITE_OK) {
     reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
@@ -120,7 +163,15 @@ SettingsStore::OpenResult SettingsStore::openFile(std::string& reason) {
   rc = exec(db_, "PRAGMA quick_check", &check, reason);
   if (rc != SQLITE_OK) return failed(rc);
   if (check.size() != 1 || check[0] != "ok") {
-    reason = "damaged: " + (check.empty() ? std::string("no check result") : check[0]);
+    // One line with the first problem; the whole report goes to the log's info lines (--verbose).
+    std::string first = check.empty() ? std::string("no check result") : check[0].substr(0, check[0].find('\n'));
+    reason = "damaged: " + first;
+    for (auto& row : check)
+      for (std::size_t at = 0; at < row.size();) {
+        std::size_t end = std::min(row.find('\n', at), row.size());
+        log_.infof("settings: [{}] check: {}", file_.string(), row.substr(at, end - at));
+        at = end + 1;
+      }
     return OpenResult::Unreadable;
   }
 
@@ -138,8 +189,10 @@ SettingsStore::OpenResult SettingsStore::openFile(std::string& reason) {
     values_.clear();
     return failed(rc);
   }
-  if (readOnly)
+  if (readOnly) {
     log_.warningf("settings: [{}] is read-only; changes are kept for this run only", file_.string());
+    if (problem_.empty()) problem_ = "settings: [" + file_.string() + "] is read-only; changes are kept for this run only";
+  }
 
   const char* upsert = "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)";
   const char* erase = "DELETE FROM prefs WHERE key = ?1";
@@ -216,9 +269,9 @@ void SettingsStore::setAside(const std::string& reason) {
 
   fs::rename(file_, aside, ec);
   if (ec) {
-    log_.errorf("settings: [{}] is unreadable ({}) and could not be set aside ({}); settings are kept "
-                "for this run only",
-                file_.string(), reason, ec.message());
+    fail(fmt::format("settings: [{}] is unreadable ({}) and could not be set aside ({}); settings are kept "
+                     "for this run only",
+                     file_.string(), reason, ec.message()));
     return;
   }
   // The journal belongs to the old file and goes with it: left here, its pages could be replayed
@@ -240,8 +293,8 @@ void SettingsStore::setAside(const std::string& reason) {
   if (openFile(again) != OpenResult::Ok) {
     closeFile();
     values_.clear();
-    log_.errorf("settings: [{}] cannot be created ({}); settings are kept for this run only",
-                file_.string(), again);
+    fail(fmt::format("settings: [{}] cannot be created ({}); settings are kept for this run only",
+                     file_.string(), again));
   }
 }
 
@@ -282,6 +335,7 @@ void SettingsStore::write(std::string_view key, const Value* value) {
 
   const char* verb = value ? "save" : "delete";
   if (!db_) {
+    ++failedWrites_;
     log_.errorf("settings: [{}] could not {} \"{}\" (the store is not open); kept for this run only",
                 file_.string(), verb, printableKey(key));
     return;
@@ -298,9 +352,17 @@ void SettingsStore::write(std::string_view key, const Value* value) {
   sqlite3_clear_bindings(stmt);
   // Each write is a single statement in its own transaction, so a failed one leaves nothing open.
   if (rc == SQLITE_DONE) return;
-  log_.errorf("settings: [{}] could not {} \"{}\" ({}); kept for this run only", file_.string(), verb,
-              printableKey(key), error);
+  ++failedWrites_;
+  fail(fmt::format("settings: [{}] could not {} \"{}\" ({}); kept for this run only", file_.string(), verb,
+                   printableKey(key), error));
 }
+
+void SettingsStore::fail(const std::string& message) {
+  log_.error(message);
+  if (problem_.empty()) problem_ = message;
+}
+
+bool SettingsStore::saving() const { return db_ && upsert_ && sqlite3_db_readonly(db_, "main") == 0; }
 
 std::vector<SettingsStore::Entry> SettingsStore::entries() const {
   std::vector<Entry> list;

@@ -6,9 +6,10 @@
 // Values are typed: a key holds either an int or a float, and reading it as the other kind gives
 // the fallback. Reads are served from a copy loaded at open; every write goes to the file at once,
 // in its own transaction, so a crash at any moment leaves each write either whole or absent.
-// Nothing here throws: a store that cannot be read is set aside and replaced by an empty one, and a
-// write that cannot be saved keeps its value for this run; both are reported in the log as
-// "settings: [path] ...". Main thread only.
+// Nothing here throws: a store that is damaged is set aside and replaced by an empty one; one the
+// player may not open (permissions, a read-only folder) is left where it is and the store runs in
+// memory; a write that cannot be saved keeps its value for this run. Each is reported in the log
+// as "settings: [path] ..." and kept in problem() for the command to tell. Main thread only.
 
 #include "platform/core/Log.h"
 
@@ -51,6 +52,12 @@ class SettingsStore {
 
   [[nodiscard]] const std::filesystem::path& file() const;  // Get the store file's path.
 
+  // health: what a command tells the player when progress cannot be kept
+  [[nodiscard]] bool isOpen() const { return db_ != nullptr; }  // Check if the file was opened (read-only counts).
+  [[nodiscard]] bool saving() const;                            // Check if writes reach the file.
+  [[nodiscard]] const std::string& problem() const { return problem_; }  // Get the first failure, in plain words; empty if none.
+  [[nodiscard]] int failedWrites() const { return failedWrites_; }        // Count the writes kept for this run only.
+
  private:
   struct Value {
     Entry::Kind kind;
@@ -58,11 +65,13 @@ class SettingsStore {
   };
 
   enum class OpenResult { Ok, Unreadable, Unavailable };
-  OpenResult openFile(std::string& reason);
+  // Open the file; `asItStands` reads it read-only without a journal (a store nothing can write).
+  OpenResult openFile(std::string& reason, bool asItStands = false);
   int loadEntries(std::string& reason);  // SQLite result code
   void closeFile();
   void setAside(const std::string& reason);
   void write(std::string_view key, const Value* value);
+  void fail(const std::string& message);  // log an error and keep the first as problem()
 
   std::filesystem::path file_;
   Log& log_;
@@ -70,6 +79,8 @@ class SettingsStore {
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* erase_ = nullptr;
   std::map<std::string, Value, std::less<>> values_;
+  std::string problem_;
+  int failedWrites_ = 0;
 };
 
 // The player's data directory when none is given: $LIFESIM_DATA_DIR, else $XDG_DATA_HOME/lifesim,

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace ls::test {
 
@@ -14,6 +15,21 @@ struct ProcessResult {
 
 inline ProcessResult runLifesim(const std::string& args) {
   std::string cmd = std::string(LIFESIM_BINARY) + " " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return {-1, "could not start " + cmd};
+  std::string out;
+  std::array<char, 4096> buf;
+  while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+  int status = pclose(p);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+// Run lifesim as a player without special rights: under root (CI), as the user "nobody", since
+// root opens files whatever their permissions say.
+inline ProcessResult runLifesimAsPlayer(const std::string& args) {
+  if (::geteuid() != 0) return runLifesim(args);
+  std::string cmd = "setpriv --reuid=nobody --regid=nogroup --clear-groups " + std::string(LIFESIM_BINARY) + " " +
+                    args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return {-1, "could not start " + cmd};
   std::string out;

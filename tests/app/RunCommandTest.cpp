@@ -63,6 +63,39 @@ TEST_F(RunCommand, AnUnreadableScriptOrUnknownCommandExitsTwo) {
   EXPECT_NE(r.out.find("typo.scn:2: error: unknown command \"expekt\""), std::string::npos) << r.out;
 }
 
+// What cannot be run is refused with exit 2 before any frame runs, never played as an empty pass.
+struct Refusal {
+  const char* name;
+  const char* options;  // before the script
+  const char* script;   // empty: the data folder itself is given as the script
+  const char* message;
+};
+
+class RunRefuses : public RunCommand, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(RunRefuses, WithExitTwoAndWhy) {
+  const Refusal& c = GetParam();
+  std::string path = std::string(c.script).empty() ? dir.string() : script("s.scn", c.script);
+  Result r = runLifesim(std::string("run ") + c.options + " " + path);
+  EXPECT_EQ(r.exitCode, 2) << r.out;
+  EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunRefuses,
+    ::testing::Values(
+        Refusal{"SecondsPastTheFrameLimit", "", "seconds 40000000\nexpect pref x absent\n",
+                "s.scn:1: error: seconds 40000000: more than 10000000 frames at a frame time of 0.016666668 s"},
+        Refusal{"SecondsPastAFloat", "", "seconds 1e30\n", "s.scn:1: error: seconds 1e30: more than 10000000 frames"},
+        Refusal{"SecondsNotANumber", "", "seconds nan\n", "s.scn:1: error: seconds needs a number, got \"nan\""},
+        Refusal{"FrameTimeZero", "--dt 0", "frames 1\n", "--dt: expected a number from 0.0001 to 1 seconds, got 0"},
+        Refusal{"FrameTimeTiny", "--dt 1e-300", "frames 1\n", "--dt: expected a number from 0.0001 to 1 seconds, got 1e-300"},
+        Refusal{"FrameTimeInfinite", "--dt inf", "frames 1\n", "--dt: expected a number from 0.0001 to 1 seconds, got inf"},
+        Refusal{"FrameTimeNaN", "--dt nan", "frames 1\n", "--dt: expected a number from 0.0001 to 1 seconds, got nan"},
+        Refusal{"FrameTimeText", "--dt abc", "frames 1\n", "--dt: \"abc\" is not a number"},
+        Refusal{"AFolderAsTheScript", "", "", "cannot read the script: is a folder, not a file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(RunCommand, EachScriptGetsAFreshDataDirectoryUnlessOneIsGiven) {
   auto write = script("write.scn", "prefs set openlevel int 4\nexpect pref openlevel 4\n");
   auto read = script("read.scn", "expect pref openlevel absent\n");

@@ -197,6 +197,12 @@ TEST_P(SettingsStoreDamageTest, DamagedStoreIsSetAsideAndReplaced) {
     auto aside = asideFiles();
     ASSERT_EQ(aside.size(), 1u) << complaints(log) << listing();
     EXPECT_TRUE(log.contains("set aside as [" + aside[0].string() + "]")) << complaints(log);
+    // One line for the player; the whole check report only among the info lines (--verbose).
+    for (auto& l : log.lines())
+      if (l.level != LogLevel::Info) {
+        EXPECT_EQ(l.text.find('\n'), std::string::npos) << l.text;
+      }
+    EXPECT_TRUE(store.saving());
     if (wasFile) {
       EXPECT_EQ(readBytes(aside[0]), before) << "the old file is kept as it was";
     }
@@ -330,6 +336,8 @@ TEST_F(SettingsStoreTest, FailedWriteIsReportedAndKeptForTheRun) {
   EXPECT_TRUE(log.contains(prefix + "save \"openlevel\"")) << complaints(log);
   EXPECT_TRUE(log.contains(prefix + "save \"SoundVolume\"")) << complaints(log);
   EXPECT_TRUE(log.contains(prefix + "delete \"openlevel\"")) << complaints(log);
+  EXPECT_EQ(store.failedWrites(), 4);
+  EXPECT_TRUE(store.problem().starts_with(prefix + "save \"openlevel\"")) << store.problem();
 
   // Once the disk has room again, writes go through as before.
   store.setInt("key", 5);
@@ -350,6 +358,9 @@ TEST_F(SettingsStoreTest, StoreWithoutAFolderRunsInMemory) {
   store.setInt("openlevel", 2);
   EXPECT_EQ(store.getInt("openlevel"), 2);
   EXPECT_TRUE(log.contains("could not save \"openlevel\"")) << complaints(log);
+  EXPECT_FALSE(store.isOpen());
+  EXPECT_FALSE(store.saving());
+  EXPECT_NE(store.problem().find("cannot create its folder"), std::string::npos) << store.problem();
   EXPECT_EQ(readBytes(dir.path() / "plain-file"), "a file where a folder should be");
 }
 
