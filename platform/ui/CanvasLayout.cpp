@@ -9,6 +9,7 @@
 #include "platform/ui/Joystick.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/TouchPedal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,6 +45,7 @@ Component* interactiveWidget(const GameObject& object) {
   if (auto* d = object.getComponent<Dropdown>()) return d;
   if (auto* s = object.getComponent<Slider>()) return s;
   if (auto* j = object.getComponent<Joystick>()) return j;
+  if (auto* p = object.getComponent<TouchPedal>()) return p;
   return nullptr;
 }
 

@@ -78,7 +78,8 @@ class CanvasLayout {
   std::vector<LaidOutElement> elements_;
 };
 
-// Get the interactive widget of an object (Button, Dropdown, Slider or Joystick), or nullptr.
+// Get the interactive widget of an object (Button, Dropdown, Slider, Joystick or TouchPedal), or
+// nullptr.
 [[nodiscard]] Component* interactiveWidget(const GameObject& object);
 
 // Check that a press at the middle of `widget`'s drawn rectangle, on the engine's screen, reaches

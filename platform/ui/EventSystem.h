@@ -2,6 +2,10 @@
 // The UI event system: which on-screen object has the focus (the selected object, shown
 // highlighted and used by keyboard play), and the object that takes the focus when it starts.
 //
+// A gamepad's d-pad moves the focus: the keys "DPadUp", "DPadDown", "DPadLeft" and "DPadRight" give
+// it to the nearest button a person could press in that direction (one drawn under a popup is
+// skipped), so every screen can be played with a pad alone; the window presses the focused button.
+//
 // StandaloneInputModule, on the event system's object, serves keyboard and mouse; switching it off
 // (on a handheld device) leaves touch presses working, so a person's press follows the one widget
 // rule either way.
@@ -34,7 +38,13 @@ class EventSystem final : public Component {
   // Get the scene's event system: the first enabled one on an active object, or nullptr.
   [[nodiscard]] static EventSystem* current(const Engine& engine);
 
+  // Give the focus to the nearest pressable button from the focused one in direction (dx, dy)
+  // (screen axes, y down); with no usable focus, to the first button from the top left. false:
+  // there is none.
+  bool moveFocus(int dx, int dy);
+
   void onStart() override;
+  void onUpdate() override;  // the d-pad keys move the focus
 
  private:
   Ref<GameObject> selected_;

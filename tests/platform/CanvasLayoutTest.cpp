@@ -5,6 +5,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasLayout.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/core/Input.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 
@@ -167,5 +169,51 @@ TEST_F(Layout, PressReachesSaysWhatIsInTheWay) {
   EXPECT_EQ(why, "it is off the screen");
 }
 
+
+// ---- the gamepad's focus ----
+
+// A row of three menu buttons with a fourth under them, a disabled one, and one a popup covers.
+constexpr const char* kMenu = R"(
+  {"name": "C", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Rate", "position": [-200, 0, 0], "components": [{"type": "Image"}, {"type": "Button"}]},
+    {"name": "Share", "position": [0, 0, 0], "components": [{"type": "Image"}, {"type": "Button"}]},
+    {"name": "Exit", "position": [200, 0, 0], "components": [{"type": "Image"}, {"type": "Button"}]},
+    {"name": "Play", "position": [0, 200, 0], "components": [{"type": "Image"}, {"type": "Button"}]},
+    {"name": "Off", "position": [0, -200, 0], "components": [{"type": "Image"}, {"type": "Button", "interactable": false}]},
+    {"name": "Hidden", "position": [400, 0, 0], "components": [{"type": "Image"}, {"type": "Button"}]},
+    {"name": "Popup", "position": [400, 0, 0], "components": [{"type": "Image"}]}]},
+  {"name": "Events", "components": [{"type": "EventSystem", "firstSelected": "C/Share"}]})";
+
+TEST_F(Layout, DPadMovesTheFocusToTheNearestUsableButtonThatWay) {
+  load(kMenu);
+  run.frames(1);
+  auto* events = EventSystem::current(eng);
+  ASSERT_NE(events, nullptr);
+  ASSERT_EQ(events->currentSelected(), eng.find("C/Share"));
+  struct Step {
+    const char* key;
+    const char* lands;
+  };
+  // Right past Exit finds only the covered button; down finds only the disabled one: both stay.
+  for (Step s : {Step{"DPadLeft", "C/Rate"}, Step{"DPadRight", "C/Share"}, Step{"DPadRight", "C/Exit"},
+                 Step{"DPadRight", "C/Exit"}, Step{"DPadUp", "C/Play"}, Step{"DPadDown", "C/Share"},
+                 Step{"DPadDown", "C/Share"}}) {
+    SCOPED_TRACE(s.key);
+    eng.input().feed(InputEvent::key(s.key, true));
+    run.frames(1);
+    eng.input().feed(InputEvent::key(s.key, false));
+    run.frames(1);
+    EXPECT_EQ(events->currentSelected(), eng.find(s.lands));
+  }
+}
+
+TEST_F(Layout, WithoutAFocusTheDPadStartsAtTheTopLeftButton) {
+  load(kMenu);
+  run.frames(1);
+  auto* events = EventSystem::current(eng);
+  events->setSelected(nullptr);
+  EXPECT_TRUE(events->moveFocus(0, 1));
+  EXPECT_EQ(events->currentSelected(), eng.find("C/Play"));
+}
 }  // namespace
 }  // namespace ls::test
