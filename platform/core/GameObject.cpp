@@ -100,6 +100,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
   std::unique_ptr<GameObject> self = engine_->detachObject(this);
   if (!self) return;
   parent_ = newParent;
+  touchTransform();  // a new parent is a new world transform
   if (newParent)
     newParent->children_.push_back(std::move(self));
   else
@@ -110,6 +111,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
     Vec3 ps = newParent ? newParent->lossyScale() : Vec3::one();
     auto div = [](float a, float b) { return b == 0 ? a : a / b; };
     localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+    touchTransform();
   }
   engine_->markHierarchyDirty();
   propagateActive();
@@ -133,10 +135,14 @@ Vec3 GameObject::lossyScale() const {
   return s;
 }
 
-void GameObject::setPosition(Vec3 world) { localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world; }
+void GameObject::setPosition(Vec3 world) {
+  localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+  touchTransform();
+}
 
 void GameObject::setRotation(Quat world) {
   localRotation_ = parent_ ? (parent_->rotation().inverse() * world).normalized() : world.normalized();
+  touchTransform();
 }
 
 void GameObject::setPositionAndRotation(Vec3 world, Quat rot) {

@@ -10,6 +10,8 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,9 +63,23 @@ class GameObject final : public Object {
   [[nodiscard]] Vec3 localPosition() const { return localPosition_; }
   [[nodiscard]] Quat localRotation() const { return localRotation_; }
   [[nodiscard]] Vec3 localScale() const { return localScale_; }
-  void setLocalPosition(Vec3 p) { localPosition_ = p; }
-  void setLocalRotation(Quat q) { localRotation_ = q.normalized(); }
-  void setLocalScale(Vec3 s) { localScale_ = s; }
+  void setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    touchTransform();
+  }
+  void setLocalRotation(Quat q) {
+    localRotation_ = q.normalized();
+    touchTransform();
+  }
+  void setLocalScale(Vec3 s) {
+    localScale_ = s;
+    touchTransform();
+  }
+  // When this object's own transform or its parent last changed, on one clock shared by all
+  // objects: anything derived from the world transform (a collider's world shape) is still good
+  // while neither the object nor any parent has a stamp later than the time it was derived.
+  [[nodiscard]] uint64_t transformStamp() const { return transformStamp_; }
+  [[nodiscard]] static uint64_t transformClock() { return clock_.load(std::memory_order_relaxed); }
   [[nodiscard]] Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
   void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(Quat::euler(degrees)); }
 
@@ -128,6 +144,9 @@ class GameObject final : public Object {
   void onBecameInactive();
   template <class T>
   static T* findInChildren(const GameObject* o, bool includeInactive);
+  void touchTransform() { transformStamp_ = clock_.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+  static inline std::atomic<uint64_t> clock_{1};
 
   Engine* engine_;
   std::string name_;
@@ -144,6 +163,7 @@ class GameObject final : public Object {
   Vec3 localPosition_;
   Quat localRotation_;
   Vec3 localScale_ = Vec3::one();
+  uint64_t transformStamp_ = 0;
 };
 
 template <class T>

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace ls {
@@ -391,6 +392,29 @@ Rigidbody* Collider::attachedRigidbody() const {
   return nullptr;
 }
 
+bool Collider::movedSinceCached() const {
+  for (const GameObject* o = &gameObject(); o; o = o->parent())
+    if (o->transformStamp() > cachedAt_) return true;
+  return false;
+}
+
+const WorldShape& Collider::worldShape() const {
+  ShapeInputs inputs = shapeInputs();
+  // Compared bit for bit: a NaN field is the same NaN on the next call, not a change every call.
+  if (cachedAt_ != 0 && std::memcmp(inputs.data(), cachedInputs_.data(), sizeof inputs) == 0 && !movedSinceCached())
+    return cachedShape_;
+  cachedAt_ = GameObject::transformClock();
+  cachedInputs_ = inputs;
+  WorldShape s = makeWorldShape();
+  // Only a shape that really differs counts as a change (a body set back where it was has not moved).
+  if (shapeVersion_ == 0 || std::memcmp(&s, &cachedShape_, sizeof s) != 0) {
+    cachedShape_ = s;
+    cachedBounds_ = s.bounds();
+    ++shapeVersion_;
+  }
+  return cachedShape_;
+}
+
 Collider::Pose Collider::pose() const {
   const GameObject& g = gameObject();
   Pose p{g.localPosition(), g.localRotation(), g.localScale()};
@@ -407,7 +431,11 @@ Collider::Pose Collider::pose() const {
 void BoxCollider::reflect(TypeBuilder<BoxCollider>& t) { t.base<Collider>().field("size", &BoxCollider::size); }
 LS_REGISTER_COMPONENT(BoxCollider);
 
-WorldShape BoxCollider::worldShape() const {
+Collider::ShapeInputs BoxCollider::shapeInputs() const {
+  return {center.x, center.y, center.z, size.x, size.y, size.z, 0};
+}
+
+WorldShape BoxCollider::makeWorldShape() const {
   Pose p = pose();
   Basis r = basisOf(p.rotation);
   WorldShape s;
@@ -426,7 +454,11 @@ WorldShape BoxCollider::worldShape() const {
 void SphereCollider::reflect(TypeBuilder<SphereCollider>& t) { t.base<Collider>().field("radius", &SphereCollider::radius); }
 LS_REGISTER_COMPONENT(SphereCollider);
 
-WorldShape SphereCollider::worldShape() const {
+Collider::ShapeInputs SphereCollider::shapeInputs() const {
+  return {center.x, center.y, center.z, radius, 0, 0, 0};
+}
+
+WorldShape SphereCollider::makeWorldShape() const {
   Pose p = pose();
   Vec3 s = absV(p.scale);
   WorldShape w;
@@ -447,7 +479,11 @@ void CapsuleCollider::reflect(TypeBuilder<CapsuleCollider>& t) {
 }
 LS_REGISTER_COMPONENT(CapsuleCollider);
 
-WorldShape CapsuleCollider::worldShape() const {
+Collider::ShapeInputs CapsuleCollider::shapeInputs() const {
+  return {center.x, center.y, center.z, radius, height, static_cast<float>(direction), 0};
+}
+
+WorldShape CapsuleCollider::makeWorldShape() const {
   Pose p = pose();
   Vec3 s = absV(p.scale);
   int k = std::clamp(direction, 0, 2);

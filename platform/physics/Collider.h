@@ -10,10 +10,14 @@
 // Shapes follow their object's transform: center is in the object's local space and the size is
 // scaled by the object's world scale. Boxes turn with the object; a capsule lies along its local
 // axis `direction` (0 x, 1 y, 2 z).
+//
+// The world shape is kept between calls and made again only when the object or a parent moved,
+// turned or scaled, or a field of the shape (center, size, radius, height, direction) changed.
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -79,8 +83,11 @@ class Collider : public Component {
   void onDisable() override;
 
   // shape
-  [[nodiscard]] virtual WorldShape worldShape() const = 0;  // Get the shape as it stands now.
-  [[nodiscard]] Bounds bounds() const { return worldShape().bounds(); }
+  [[nodiscard]] const WorldShape& worldShape() const;  // Get the shape as it stands now.
+  [[nodiscard]] const Bounds& bounds() const {
+    (void)worldShape();
+    return cachedBounds_;
+  }
   // Get the body this collider moves with: the nearest enabled Rigidbody on its object or its
   // parents, or nullptr for a static collider.
   [[nodiscard]] Rigidbody* attachedRigidbody() const;
@@ -95,10 +102,30 @@ class Collider : public Component {
   };
   [[nodiscard]] Pose pose() const;
 
+  // What the world shape is made from besides the transform: center, then the shape's own fields.
+  using ShapeInputs = std::array<float, 7>;
+  [[nodiscard]] virtual ShapeInputs shapeInputs() const = 0;
+  [[nodiscard]] virtual WorldShape makeWorldShape() const = 0;  // from the transform as it stands
+
  private:
   friend class Physics;
+  // Check whether the object or a parent has a transform stamp later than the cached shape.
+  [[nodiscard]] bool movedSinceCached() const;
+
   Physics* world_ = nullptr;
   uint64_t id_ = 0;  // order of first entry into the world: events and queries go by it
+
+  // the cached world shape
+  mutable WorldShape cachedShape_;
+  mutable Bounds cachedBounds_;
+  mutable ShapeInputs cachedInputs_{};
+  mutable uint64_t cachedAt_ = 0;       // the transform clock when it was made; 0: never
+  mutable uint64_t shapeVersion_ = 0;   // counts the changes of the shape itself
+  // the physics world's view of it at its last trigger pass (changed: its pairs are looked at again)
+  uint64_t pairedVersion_ = 0;
+  bool pairedTrigger_ = false;
+  bool warnedSize_ = false;
+  uint32_t entry_ = 0;  // its place among the world's entries  // told once that its shape is too big or not finite for the grid
 };
 
 // ---- box ----
@@ -106,7 +133,10 @@ class BoxCollider final : public Collider {
  public:
   static void reflect(TypeBuilder<BoxCollider>& t);
   Vec3 size = Vec3::one();  // edge lengths in local units
-  [[nodiscard]] WorldShape worldShape() const override;
+
+ protected:
+  [[nodiscard]] ShapeInputs shapeInputs() const override;
+  [[nodiscard]] WorldShape makeWorldShape() const override;
 };
 
 // ---- sphere ----
@@ -114,7 +144,10 @@ class SphereCollider final : public Collider {
  public:
   static void reflect(TypeBuilder<SphereCollider>& t);
   float radius = 0.5f;  // scaled by the largest axis of the world scale
-  [[nodiscard]] WorldShape worldShape() const override;
+
+ protected:
+  [[nodiscard]] ShapeInputs shapeInputs() const override;
+  [[nodiscard]] WorldShape makeWorldShape() const override;
 };
 
 // ---- capsule ----
@@ -124,7 +157,10 @@ class CapsuleCollider final : public Collider {
   float radius = 0.5f;
   float height = 2;   // end to end, caps included
   int direction = 1;  // local axis it lies along: 0 x, 1 y, 2 z
-  [[nodiscard]] WorldShape worldShape() const override;
+
+ protected:
+  [[nodiscard]] ShapeInputs shapeInputs() const override;
+  [[nodiscard]] WorldShape makeWorldShape() const override;
 };
 
 }  // namespace ls

@@ -8,60 +8,22 @@
 
 namespace ls {
 
-struct Physics::PendingEvent {
-  enum class Kind { Enter, Stay, Exit, Collide };
-  Kind kind = Kind::Enter;
-  Ref<Collider> a, b;
-  Contact contact;    // Collide: normal toward a
-  Vec3 relativeVelocity;  // Collide: a's velocity minus b's
-};
-
 namespace {
 
 constexpr int kMaxSubSteps = 8;
 constexpr int kPushIterations = 4;
-constexpr std::size_t kMaxCellsPerCollider = 64;  // bigger colliders are checked against all
+constexpr float kHugeExtent = 1e6f;  // a collider wider than this is told about once
 
-// ---- the uniform grid ----
-
-constexpr int64_t kCellBias = 1 << 20;
-
-uint64_t cellKey(int64_t x, int64_t y, int64_t z) {
-  auto part = [](int64_t v) { return static_cast<uint64_t>(std::clamp<int64_t>(v + kCellBias, 0, (1 << 21) - 1)); };
-  return part(x) << 42 | part(y) << 21 | part(z);
-}
-
-struct CellRange {
-  int64_t x0, y0, z0, x1, y1, z1;
-  [[nodiscard]] std::size_t count() const {
-    return static_cast<std::size_t>((x1 - x0 + 1) * (y1 - y0 + 1) * (z1 - z0 + 1));
-  }
-};
-
-bool finite(const Bounds& b) {
+bool isFinite(const Bounds& b) {
   return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.min.z) && std::isfinite(b.max.x) &&
          std::isfinite(b.max.y) && std::isfinite(b.max.z);
 }
 
-CellRange cellsOf(const Bounds& b, float inv) {
-  auto lo = [inv](float v) { return static_cast<int64_t>(std::floor(std::clamp(v * inv, -1e9f, 1e9f))); };
-  return {lo(b.min.x), lo(b.min.y), lo(b.min.z), lo(b.max.x), lo(b.max.y), lo(b.max.z)};
-}
-
-float cellSizeFor(const std::vector<Bounds>& boxes) {
-  std::vector<float> extents;
-  extents.reserve(boxes.size());
-  for (auto& b : boxes)
-    if (finite(b)) extents.push_back(std::max(b.max.x - b.min.x, std::max(b.max.y - b.min.y, b.max.z - b.min.z)));
-  if (extents.empty()) return 1;
-  auto mid = extents.begin() + static_cast<std::ptrdiff_t>(extents.size() / 2);
-  std::nth_element(extents.begin(), mid, extents.end());
-  return std::clamp(2 * *mid, 0.05f, 1e4f);
-}
+float widest(const Bounds& b) { return std::max(b.max.x - b.min.x, std::max(b.max.y - b.min.y, b.max.z - b.min.z)); }
 
 }  // namespace
 
-Physics::Physics(Engine&) {}
+Physics::Physics(Engine& engine) : engine_(engine) {}
 
 Physics::~Physics() {
   for (Collider* c : colliders_) c->world_ = nullptr;
@@ -74,9 +36,12 @@ void Physics::add(Collider& c) {
   if (c.world_ == this) return;
   if (c.id_ == 0) c.id_ = ++nextId_;
   c.world_ = this;
+  c.pairedVersion_ = 0;  // looks for its pairs afresh
   auto at = std::lower_bound(colliders_.begin(), colliders_.end(), c.id_,
                              [](const Collider* x, uint64_t id) { return x->id_ < id; });
   colliders_.insert(at, &c);
+  entriesDirty_ = true;
+  if (delivering_) std::erase(leftWhileDelivering_, &c);
 }
 
 void Physics::remove(Collider& c) {
@@ -85,6 +50,8 @@ void Physics::remove(Collider& c) {
   auto at = std::lower_bound(colliders_.begin(), colliders_.end(), c.id_,
                              [](const Collider* x, uint64_t id) { return x->id_ < id; });
   if (at != colliders_.end() && *at == &c) colliders_.erase(at);
+  entriesDirty_ = true;
+  if (delivering_) leftWhileDelivering_.push_back(&c);
   // Its pairs end here, without a leave event.
   auto involves = [&c](const Pair& p) { return p.ca == &c || p.cb == &c; };
   std::erase_if(triggerPairs_, involves);
@@ -95,6 +62,7 @@ void Physics::add(Rigidbody& b) {
   if (b.world_ == this) return;
   if (b.id_ == 0) b.id_ = ++nextId_;
   b.world_ = this;
+  ++bodiesEpoch_;
   auto at = std::lower_bound(bodies_.begin(), bodies_.end(), b.id_,
                              [](const Rigidbody* x, uint64_t id) { return x->id_ < id; });
   bodies_.insert(at, &b);
@@ -104,9 +72,123 @@ void Physics::remove(Rigidbody& b) {
   if (b.world_ != this) return;
   b.world_ = nullptr;
   b.force_ = {};
+  ++bodiesEpoch_;
   auto at = std::lower_bound(bodies_.begin(), bodies_.end(), b.id_,
                              [](const Rigidbody* x, uint64_t id) { return x->id_ < id; });
   if (at != bodies_.end() && *at == &b) bodies_.erase(at);
+}
+
+// ---- entries and the grid ------------------------------------------------------------------
+
+Bounds Physics::gridBox(uint32_t i) const { return entries_[i].bounds.expanded(kContactSkin); }
+
+void Physics::placeInGrid(uint32_t i, const Bounds& box) const {
+  if (entries_[i].finite) grid_.place(i, box);
+}
+
+void Physics::warnAboutShape(Entry& e) const {
+  Collider& c = *e.collider;
+  if (c.warnedSize_) return;
+  if (!e.finite) {
+    c.warnedSize_ = true;
+    engine_.log().warningf("physics: [{}] collider's shape is not finite (a NaN or infinite position, scale or size); "
+                           "it takes part in nothing until it is",
+                           c.gameObject().path());
+  } else if (widest(e.bounds) > kHugeExtent) {
+    c.warnedSize_ = true;
+    engine_.log().warningf("physics: [{}] collider is {:g} units across; it is checked against every collider",
+                           c.gameObject().path(), widest(e.bounds));
+  }
+}
+
+void Physics::rebuildEntries() const {
+  entriesDirty_ = false;
+  entries_.resize(colliders_.size());
+  extents_.clear();
+  for (uint32_t i = 0; i < colliders_.size(); ++i) {
+    Entry& e = entries_[i];
+    Collider* c = colliders_[i];
+    const WorldShape& shape = c->worldShape();
+    e = Entry{};
+    e.collider = c;
+    c->entry_ = i;
+    e.shape = shape;
+    e.bounds = c->cachedBounds_;
+    e.version = c->shapeVersion_;
+    e.cachedAt = c->cachedAt_;
+    e.bodiesEpoch = bodiesEpoch_;
+    e.body = bodies_.empty() ? nullptr : c->attachedRigidbody();
+    e.trigger = c->isTrigger;
+    e.dynamic = e.body && e.body->isDynamic();
+    e.finite = isFinite(e.bounds);
+    warnAboutShape(e);
+    if (e.finite) extents_.push_back(widest(e.bounds) + 2 * kContactSkin);
+  }
+  // The grid keeps its cells while the number of colliders stays within a factor of two of what
+  // its cell size was chosen for; past that it is laid out afresh, sized from the median extent.
+  const std::size_t n = entries_.size();
+  const bool resize = gridBuiltFor_ == 0 || n > 2 * gridBuiltFor_ || 2 * n < gridBuiltFor_;
+  float cellSize = grid_.cellSize();
+  if (resize && !extents_.empty()) {
+    auto mid = extents_.begin() + static_cast<std::ptrdiff_t>(extents_.size() / 2);
+    std::nth_element(extents_.begin(), mid, extents_.end());
+    cellSize = std::clamp(2 * *mid, 0.05f, 1e4f);
+    gridBuiltFor_ = n;
+  }
+  grid_.reset(cellSize, n);
+  for (uint32_t i = 0; i < n; ++i) placeInGrid(i, gridBox(i));
+}
+
+void Physics::refresh() const {
+  if (entriesDirty_ || grid_.members() != entries_.size()) {
+    rebuildEntries();
+    return;
+  }
+  // Cells left empty by colliders that moved on pile up: start afresh when they outnumber the rest.
+  if (grid_.emptyCellCount() > 2 * (grid_.cellCount() - grid_.emptyCellCount()) + 1024) {
+    rebuildEntries();
+    return;
+  }
+  for (uint32_t i = 0; i < entries_.size(); ++i) {
+    Entry& e = entries_[i];
+    Collider* c = e.collider;
+    const WorldShape& shape = c->worldShape();
+    if (c->shapeVersion_ != e.version || e.moved) {
+      e.shape = shape;
+      e.bounds = c->cachedBounds_;
+      e.version = c->shapeVersion_;
+      e.moved = false;
+      e.finite = isFinite(e.bounds);
+      warnAboutShape(e);
+      placeInGrid(i, gridBox(i));
+    }
+    // The body a collider moves with changes only with the hierarchy or with bodies coming and going.
+    if (c->cachedAt_ != e.cachedAt || e.bodiesEpoch != bodiesEpoch_) {
+      e.cachedAt = c->cachedAt_;
+      e.bodiesEpoch = bodiesEpoch_;
+      e.body = bodies_.empty() ? nullptr : c->attachedRigidbody();
+    }
+    e.trigger = c->isTrigger;
+    e.dynamic = e.body && e.body->isDynamic();
+  }
+}
+
+template <class Fn>
+void Physics::forCandidates(uint32_t i, Fn fn) const {
+  const uint64_t search = ++searches_;
+  auto consider = [&](uint32_t j) {
+    Entry& f = entries_[j];
+    if (j == i || f.seenBy == search || !f.finite) return;
+    f.seenBy = search;
+    fn(j);
+  };
+  if (!entries_[i].finite) return;
+  if (broadPhase_ == BroadPhase::AllPairs || grid_.isBig(i)) {
+    for (uint32_t j = 0; j < entries_.size(); ++j) consider(j);
+    return;
+  }
+  grid_.forNeighbours(i, consider);
+  for (uint32_t j : grid_.big()) consider(j);
 }
 
 // ---- queries -------------------------------------------------------------------------------
@@ -114,22 +196,40 @@ void Physics::remove(Rigidbody& b) {
 std::optional<RaycastHit> Physics::raycast(Vec3 origin, Vec3 direction, float maxDistance, bool hitTriggers) const {
   if (direction.sqrMagnitude() < 1e-12f || !(maxDistance >= 0)) return std::nullopt;
   Vec3 dir = direction.normalized();
-  std::optional<RaycastHit> best;
-  for (Collider* c : colliders_) {
-    if ((c->isTrigger && !hitTriggers) || c->gameObject().destroyPending()) continue;
+  refresh();
+  // The nearest hit; on a tie the earlier collider (lower id) wins, as a walk in id order finds it.
+  const Entry* best = nullptr;
+  float bestDistance = maxDistance;
+  Vec3 bestNormal;
+  auto test = [&](uint32_t i) {
+    const Entry& e = entries_[i];
+    if (!e.finite || (e.trigger && !hitTriggers) || e.collider->gameObject().destroyPending()) return;
     Vec3 normal;
-    float limit = best ? best->distance : maxDistance;
-    auto t = castRay(c->worldShape(), origin, dir, limit, normal);
-    if (!t || (best && *t >= best->distance)) continue;  // on a tie the earlier collider wins
-    RaycastHit hit;
-    hit.collider = c;
-    hit.rigidbody = c->attachedRigidbody();
-    hit.distance = *t;
-    hit.point = origin + dir * *t;
-    hit.normal = normal;
-    best = hit;
+    auto t = castRay(e.shape, origin, dir, bestDistance, normal);
+    if (!t || (best && (*t > bestDistance || (*t == bestDistance && e.collider->id_ > best->collider->id_)))) return;
+    best = &e;
+    bestDistance = *t;
+    bestNormal = normal;
+  };
+  for (uint32_t i : grid_.big()) test(i);
+  bool walked = broadPhase_ == BroadPhase::Grid &&
+                grid_.walkRay(origin, dir, maxDistance, entries_.size(), [&](const std::vector<uint32_t>& members) {
+                  for (uint32_t i : members) test(i);
+                  return bestDistance;
+                });
+  if (!walked) {  // a ray longer in cells than the world has colliders: every one is cheaper
+    best = nullptr;
+    bestDistance = maxDistance;
+    for (uint32_t i = 0; i < entries_.size(); ++i) test(i);
   }
-  return best;
+  if (!best) return std::nullopt;
+  RaycastHit hit;
+  hit.collider = best->collider;
+  hit.rigidbody = best->collider->attachedRigidbody();
+  hit.distance = bestDistance;
+  hit.point = origin + dir * bestDistance;
+  hit.normal = bestNormal;
+  return hit;
 }
 
 namespace {
@@ -144,135 +244,31 @@ bool hasPair(const std::vector<P>& pairs, const Collider& a, const Collider& b) 
 bool Physics::inTrigger(const Collider& a, const Collider& b) const { return hasPair(triggerPairs_, a, b); }
 bool Physics::inContact(const Collider& a, const Collider& b) const { return hasPair(contactPairs_, a, b); }
 
-// ---- broad phase ---------------------------------------------------------------------------
-
-// Every pair (i < j) whose boxes overlap, with at least one side that seeks partners and that
-// `accept` takes, in ascending order whichever broad phase found it.
-template <class Accept>
-void Physics::candidatePairs(const std::vector<Bounds>& boxes, const std::vector<char>& seeks, Accept accept,
-                             std::vector<std::pair<uint32_t, uint32_t>>& out) const {
-  out.clear();
-  const auto n = static_cast<uint32_t>(boxes.size());
-  if (broadPhase_ == BroadPhase::AllPairs) {
-    for (uint32_t i = 0; i < n; ++i)
-      for (uint32_t j = i + 1; j < n; ++j)
-        if (boxes[i].overlaps(boxes[j]) && (seeks[i] || seeks[j]) && accept(i, j)) out.emplace_back(i, j);
-    return;
-  }
-  if (std::find(seeks.begin(), seeks.end(), 1) == seeks.end()) return;
-
-  float inv = 1 / cellSizeFor(boxes);
-  std::vector<uint32_t> big;  // too large (or not finite) for the grid: checked against all
-  std::vector<CellRange> ranges(n);
-  std::vector<char> isBig(n, 0);
-  std::size_t cellCount = 0;
-  for (uint32_t i = 0; i < n; ++i) {
-    if (finite(boxes[i])) {
-      ranges[i] = cellsOf(boxes[i], inv);
-      if (ranges[i].count() <= kMaxCellsPerCollider) {
-        cellCount += ranges[i].count();
-        continue;
-      }
-    }
-    big.push_back(i);
-    isBig[i] = 1;
-  }
-
-  // A hash of cells, each chaining the colliders that cover it.
-  struct Item {
-    uint64_t cell;
-    uint32_t collider;
-    int32_t next;
-  };
-  std::vector<Item> items;
-  items.reserve(cellCount);
-  int slotBits = 4;
-  while ((std::size_t{1} << slotBits) < cellCount * 2) ++slotBits;
-  std::vector<int32_t> head(std::size_t{1} << slotBits, -1);
-  // Fibonacci hashing: the top bits of the product depend on every bit of the cell.
-  auto slotOf = [slotBits](uint64_t key) { return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - slotBits)); };
-  for (uint32_t i = 0; i < n; ++i) {
-    if (isBig[i]) continue;
-    const CellRange& r = ranges[i];
-    for (int64_t x = r.x0; x <= r.x1; ++x)
-      for (int64_t y = r.y0; y <= r.y1; ++y)
-        for (int64_t z = r.z0; z <= r.z1; ++z) {
-          uint64_t key = cellKey(x, y, z);
-          std::size_t slot = slotOf(key);
-          items.push_back({key, i, head[slot]});
-          head[slot] = static_cast<int32_t>(items.size() - 1);
-        }
-  }
-
-  std::vector<uint32_t> seen(n, UINT32_MAX);  // the seeker that last looked at each collider
-  for (uint32_t i = 0; i < n; ++i) {
-    if (!seeks[i]) continue;
-    auto consider = [&](uint32_t j) {
-      if (j == i || seen[j] == i) return;
-      seen[j] = i;
-      if (seeks[j] && j < i) return;  // that seeker has already looked at this pair
-      if (!boxes[i].overlaps(boxes[j])) return;
-      uint32_t lo = std::min(i, j), hi = std::max(i, j);
-      if (accept(lo, hi)) out.emplace_back(lo, hi);
-    };
-    if (isBig[i]) {
-      for (uint32_t j = 0; j < n; ++j) consider(j);
-      continue;
-    }
-    const CellRange& r = ranges[i];
-    for (int64_t x = r.x0; x <= r.x1; ++x)
-      for (int64_t y = r.y0; y <= r.y1; ++y)
-        for (int64_t z = r.z0; z <= r.z1; ++z) {
-          uint64_t key = cellKey(x, y, z);
-          for (int32_t k = head[slotOf(key)]; k >= 0; k = items[static_cast<std::size_t>(k)].next)
-            if (items[static_cast<std::size_t>(k)].cell == key) consider(items[static_cast<std::size_t>(k)].collider);
-        }
-    for (uint32_t j : big) consider(j);
-  }
-  std::sort(out.begin(), out.end());
-}
-
 // ---- the step ------------------------------------------------------------------------------
 
 void Physics::onPhysicsStep(float dt) {
   leaveDestroyed();
-  buildEntries();
-  std::vector<PendingEvent> collisions;
-  moveBodies(dt, collisions);
-  std::vector<PendingEvent> triggers;
-  findTriggerPairs(triggers);
-  entries_.clear();
-  deliver(triggers);
-  deliver(collisions);
+  refresh();
+  collisionEvents_.clear();
+  triggerEvents_.clear();
+  moveBodies(dt);
+  findTriggerPairs();
+  deliver(triggerEvents_);
+  deliver(collisionEvents_);
 }
 
 void Physics::leaveDestroyed() {
-  std::vector<Collider*> goneColliders;
+  goneColliders_.clear();
   for (Collider* c : colliders_)
-    if (c->gameObject().destroyPending()) goneColliders.push_back(c);
-  for (Collider* c : goneColliders) remove(*c);
-  std::vector<Rigidbody*> goneBodies;
+    if (c->gameObject().destroyPending()) goneColliders_.push_back(c);
+  for (Collider* c : goneColliders_) remove(*c);
+  goneBodies_.clear();
   for (Rigidbody* b : bodies_)
-    if (b->gameObject().destroyPending()) goneBodies.push_back(b);
-  for (Rigidbody* b : goneBodies) remove(*b);
+    if (b->gameObject().destroyPending()) goneBodies_.push_back(b);
+  for (Rigidbody* b : goneBodies_) remove(*b);
 }
 
-void Physics::buildEntries() {
-  entries_.clear();
-  entries_.reserve(colliders_.size());
-  for (Collider* c : colliders_) {
-    Entry e;
-    e.collider = c;
-    e.body = bodies_.empty() ? nullptr : c->attachedRigidbody();
-    e.shape = c->worldShape();
-    e.bounds = e.shape.bounds();
-    e.trigger = c->isTrigger;
-    e.dynamic = e.body && e.body->isDynamic();
-    entries_.push_back(e);
-  }
-}
-
-void Physics::moveBodies(float dt, std::vector<PendingEvent>& events) {
+void Physics::moveBodies(float dt) {
   // Velocities first: gravity, forces, drag.
   for (Rigidbody* b : bodies_) {
     if (b->isDynamic()) {
@@ -286,28 +282,41 @@ void Physics::moveBodies(float dt, std::vector<PendingEvent>& events) {
   }
 
   // The dynamic bodies and the solid shapes that move with each.
-  struct Mover {
-    Rigidbody* body;
-    std::vector<uint32_t> entries;
-    float thinnest = std::numeric_limits<float>::max();
-  };
-  std::vector<Mover> movers;
-  std::vector<int> moverOf(entries_.size(), -1);
+  movers_.clear();
   for (Rigidbody* b : bodies_)
-    if (b->isDynamic()) movers.push_back({b, {}});
-  if (movers.empty()) {
+    if (b->isDynamic()) movers_.push_back({b});
+  if (movers_.empty()) {
     contactPairs_.clear();
     return;
   }
+  moverOf_.assign(entries_.size(), -1);
+  seekers_.clear();
   for (uint32_t i = 0; i < entries_.size(); ++i) {
-    if (!entries_[i].dynamic) continue;
-    auto m = std::find_if(movers.begin(), movers.end(), [&](const Mover& mv) { return mv.body == entries_[i].body; });
-    moverOf[i] = static_cast<int>(m - movers.begin());
-    m->entries.push_back(i);
-    if (!entries_[i].trigger) m->thinnest = std::min(m->thinnest, entries_[i].shape.smallestExtent());
+    Entry& e = entries_[i];
+    if (!e.dynamic) continue;
+    auto m = std::lower_bound(movers_.begin(), movers_.end(), e.body->id_,
+                              [](const Mover& mv, uint64_t id) { return mv.body->id_ < id; });
+    moverOf_[i] = static_cast<int>(m - movers_.begin());
+    ++m->count;
+    if (!e.trigger) {
+      m->thinnest = std::min(m->thinnest, e.shape.smallestExtent());
+      if (e.finite) seekers_.push_back(i);
+    }
   }
+  uint32_t first = 0;
+  for (auto& m : movers_) {
+    m.first = first;
+    first += m.count;
+    m.count = 0;
+  }
+  moverEntries_.resize(first);
+  for (uint32_t i = 0; i < entries_.size(); ++i)
+    if (moverOf_[i] >= 0) {
+      Mover& m = movers_[static_cast<std::size_t>(moverOf_[i])];
+      moverEntries_[m.first + m.count++] = i;
+    }
   int subSteps = 1;
-  for (auto& m : movers) {
+  for (auto& m : movers_) {
     float travel = m.body->velocity.magnitude() * dt;
     if (m.thinnest < std::numeric_limits<float>::max() && travel > 0)
       subSteps = std::max(subSteps, static_cast<int>(std::ceil(travel / std::max(0.5f * m.thinnest, 1e-3f))));
@@ -317,49 +326,59 @@ void Physics::moveBodies(float dt, std::vector<PendingEvent>& events) {
   auto shift = [&](Mover& m, Vec3 by) {
     GameObject& g = m.body->gameObject();
     g.setPosition(g.position() + by);
-    for (uint32_t i : m.entries) {
-      entries_[i].shape.translate(by);
-      entries_[i].bounds = {entries_[i].bounds.min + by, entries_[i].bounds.max + by};
+    for (uint32_t k = m.first; k < m.first + m.count; ++k) {
+      Entry& e = entries_[moverEntries_[k]];
+      e.shape.translate(by);
+      e.bounds = {e.bounds.min + by, e.bounds.max + by};
+      e.moved = true;
     }
   };
 
-  // Pairs worth a look: the boxes of moving shapes are swept over the whole step.
-  std::vector<Bounds> boxes(entries_.size());
-  std::vector<char> seeks(entries_.size(), 0);
-  for (uint32_t i = 0; i < entries_.size(); ++i) {
-    Bounds b = entries_[i].bounds;
-    if (entries_[i].dynamic && !entries_[i].trigger) {
-      Vec3 travel = entries_[i].body->velocity * dt;
-      b = b.merged({b.min + travel, b.max + travel});
-      seeks[i] = 1;
-    }
-    boxes[i] = b.expanded(kContactSkin);
-  }
-  std::vector<std::pair<uint32_t, uint32_t>> pairs;
-  candidatePairs(
-      boxes, seeks,
-      [&](uint32_t i, uint32_t j) {
+  // Pairs worth a look: the boxes of moving shapes are swept over the whole step. The grid holds
+  // the swept boxes while the pairs are found, so that it misses none.
+  auto sweptBox = [&](uint32_t i) {
+    const Entry& e = entries_[i];
+    Vec3 travel = e.body->velocity * dt;
+    return e.bounds.merged({e.bounds.min + travel, e.bounds.max + travel}).expanded(kContactSkin);
+  };
+  auto isSeeker = [&](const Entry& e) { return e.dynamic && !e.trigger && e.finite; };
+  auto boxOf = [&](uint32_t i) { return isSeeker(entries_[i]) ? sweptBox(i) : gridBox(i); };
+  if (broadPhase_ == BroadPhase::Grid)
+    for (uint32_t i : seekers_) placeInGrid(i, sweptBox(i));
+  candidates_.clear();
+  if (broadPhase_ == BroadPhase::AllPairs) {  // the plain check of every pair, for comparison
+    for (uint32_t i = 0; i < entries_.size(); ++i)
+      for (uint32_t j = i + 1; j < entries_.size(); ++j) {
         const Entry &a = entries_[i], &b = entries_[j];
-        return !a.trigger && !b.trigger && (a.dynamic || b.dynamic) && (a.body != b.body || !a.body);
-      },
-      pairs);
+        if ((isSeeker(a) || isSeeker(b)) && boxOf(i).overlaps(boxOf(j)) && !a.trigger && !b.trigger &&
+            (a.body != b.body || !a.body))
+          candidates_.emplace_back(i, j);
+      }
+  }
+  for (uint32_t i : seekers_) {
+    if (broadPhase_ == BroadPhase::AllPairs) break;
+    const Bounds box = sweptBox(i);
+    forCandidates(i, [&](uint32_t j) {
+      const Entry &a = entries_[i], &b = entries_[j];
+      if (isSeeker(b) && j < i) return;  // that seeker has already looked at this pair
+      if (b.trigger || !box.overlaps(boxOf(j))) return;
+      if (a.body == b.body && a.body) return;
+      candidates_.emplace_back(std::min(i, j), std::max(i, j));
+    });
+  }
+  std::sort(candidates_.begin(), candidates_.end());
 
-  struct Touch {
-    bool touching = false;
-    Contact contact;
-    Vec3 relativeVelocity;
-  };
-  std::vector<Touch> touches(pairs.size());
+  touches_.assign(candidates_.size(), Touch{});
   auto velocityOf = [&](const Entry& e) { return e.dynamic ? e.body->velocity : Vec3::zero(); };
   auto weightOf = [&](const Entry& e) { return e.dynamic ? 1 / std::max(e.body->mass, 1e-4f) : 0.0f; };
 
   for (int s = 0; s < subSteps; ++s) {
-    for (auto& m : movers) shift(m, m.body->velocity * (dt / static_cast<float>(subSteps)));
+    for (auto& m : movers_) shift(m, m.body->velocity * (dt / static_cast<float>(subSteps)));
     for (int iteration = 0; iteration < kPushIterations; ++iteration) {
       bool pushed = false;
-      for (std::size_t k = 0; k < pairs.size(); ++k) {
-        Entry& a = entries_[pairs[k].first];
-        Entry& b = entries_[pairs[k].second];
+      for (std::size_t k = 0; k < candidates_.size(); ++k) {
+        Entry& a = entries_[candidates_[k].first];
+        Entry& b = entries_[candidates_[k].second];
         auto found = findContact(a.shape, b.shape, kContactSkin);
         if (!found) continue;
         Contact c = *found;
@@ -374,12 +393,14 @@ void Physics::moveBodies(float dt, std::vector<PendingEvent>& events) {
             c.depth = rise;
           }
         }
-        if (!touches[k].touching) touches[k] = {true, c, velocityOf(a) - velocityOf(b)};
+        if (!touches_[k].touching) touches_[k] = {true, c, velocityOf(a) - velocityOf(b)};
         if (c.depth <= 0) continue;
         float wa = weightOf(a), wb = weightOf(b), w = wa + wb;
         if (w <= 0) continue;
-        if (wa > 0) shift(movers[static_cast<std::size_t>(moverOf[pairs[k].first])], c.normal * (c.depth * wa / w));
-        if (wb > 0) shift(movers[static_cast<std::size_t>(moverOf[pairs[k].second])], c.normal * (-c.depth * wb / w));
+        if (wa > 0)
+          shift(movers_[static_cast<std::size_t>(moverOf_[candidates_[k].first])], c.normal * (c.depth * wa / w));
+        if (wb > 0)
+          shift(movers_[static_cast<std::size_t>(moverOf_[candidates_[k].second])], c.normal * (-c.depth * wb / w));
         float closing = dot(velocityOf(a) - velocityOf(b), c.normal);
         if (closing < 0) {
           float impulse = -closing / w;
@@ -391,49 +412,90 @@ void Physics::moveBodies(float dt, std::vector<PendingEvent>& events) {
       if (!pushed) break;
     }
   }
+  // The moved shapes back in the grid where they ended.
+  for (uint32_t i = 0; i < entries_.size(); ++i)
+    if (moverOf_[i] >= 0) {
+      Entry& e = entries_[i];
+      e.finite = isFinite(e.bounds);
+      placeInGrid(i, gridBox(i));
+    }
 
   // Contacts that began this step.
-  std::vector<Pair> now;
-  for (std::size_t k = 0; k < pairs.size(); ++k) {
-    if (!touches[k].touching) continue;
-    const Entry &a = entries_[pairs[k].first], &b = entries_[pairs[k].second];
+  nextPairs_.clear();
+  for (std::size_t k = 0; k < candidates_.size(); ++k) {
+    if (!touches_[k].touching) continue;
+    const Entry &a = entries_[candidates_[k].first], &b = entries_[candidates_[k].second];
     Pair p{a.collider->id_, b.collider->id_, a.collider, b.collider};
     if (!std::binary_search(contactPairs_.begin(), contactPairs_.end(), p)) {
       PendingEvent e;
       e.kind = PendingEvent::Kind::Collide;
       e.a = a.collider;
       e.b = b.collider;
-      e.contact = touches[k].contact;
-      e.relativeVelocity = touches[k].relativeVelocity;
-      events.push_back(std::move(e));
+      e.contact = touches_[k].contact;
+      e.relativeVelocity = touches_[k].relativeVelocity;
+      collisionEvents_.push_back(e);
     }
-    now.push_back(p);
+    nextPairs_.push_back(p);
   }
-  contactPairs_ = std::move(now);
+  std::swap(contactPairs_, nextPairs_);
 }
 
-void Physics::findTriggerPairs(std::vector<PendingEvent>& events) {
-  std::vector<Bounds> boxes(entries_.size());
-  std::vector<char> seeks(entries_.size(), 0);
-  for (uint32_t i = 0; i < entries_.size(); ++i) {
-    boxes[i] = entries_[i].bounds;
-    seeks[i] = entries_[i].body != nullptr;
+void Physics::findTriggerPairs() {
+  // Which colliders look for their pairs again: those whose shape, trigger flag or body changed.
+  // Pairs between two unchanged colliders stand as they were.
+  const bool all = broadPhase_ == BroadPhase::AllPairs || pairedBodiesEpoch_ != bodiesEpoch_;
+  pairedBodiesEpoch_ = bodiesEpoch_;
+  for (Entry& e : entries_) {
+    Collider* c = e.collider;
+    e.changed = all || e.moved || c->pairedVersion_ != e.version || c->pairedTrigger_ != e.trigger;
+    c->pairedVersion_ = e.version;
+    c->pairedTrigger_ = e.trigger;
   }
-  std::vector<std::pair<uint32_t, uint32_t>> pairs;
-  candidatePairs(
-      boxes, seeks,
-      [&](uint32_t i, uint32_t j) {
-        const Entry &a = entries_[i], &b = entries_[j];
-        if (!a.trigger && !b.trigger) return false;
-        if (a.body == b.body) return false;  // both static, or parts of one body
-        auto c = findContact(a.shape, b.shape, 0);
-        return c && c->depth > 0;
-      },
-      pairs);
+  auto accept = [&](uint32_t i, uint32_t j) {
+    const Entry &a = entries_[i], &b = entries_[j];
+    if (!a.body && !b.body) return false;
+    if (!a.trigger && !b.trigger) return false;
+    if (a.body == b.body) return false;  // parts of one body
+    if (!a.bounds.overlaps(b.bounds)) return false;
+    auto c = findContact(a.shape, b.shape, 0);
+    return c && c->depth > 0;
+  };
+  candidates_.clear();
+  const auto n = static_cast<uint32_t>(entries_.size());
+  if (broadPhase_ == BroadPhase::AllPairs) {  // the plain check of every pair, for comparison
+    for (uint32_t i = 0; i < n; ++i)
+      for (uint32_t j = i + 1; j < n; ++j)
+        if (entries_[i].bounds.overlaps(entries_[j].bounds) && entries_[i].finite && entries_[j].finite &&
+            accept(i, j))
+          candidates_.emplace_back(i, j);
+  }
+  for (uint32_t i = 0; i < n && broadPhase_ == BroadPhase::Grid; ++i) {
+    if (!entries_[i].changed) continue;
+    forCandidates(i, [&](uint32_t j) {
+      if (entries_[j].changed && j < i) return;  // that one has already looked at this pair
+      uint32_t lo = std::min(i, j), hi = std::max(i, j);
+      if (accept(lo, hi)) candidates_.emplace_back(lo, hi);
+    });
+  }
+  std::sort(candidates_.begin(), candidates_.end());
 
-  std::vector<Pair> now;
-  now.reserve(pairs.size());
-  for (auto& [i, j] : pairs) now.push_back({entries_[i].collider->id_, entries_[j].collider->id_, entries_[i].collider, entries_[j].collider});
+  // This step's pairs: the ones that stand, merged in pair order with the ones found again.
+  nextPairs_.clear();
+  auto changed = [&](const Collider* c) { return entries_[c->entry_].changed; };
+  std::size_t o = 0, k = 0;
+  auto freshPair = [&](std::size_t at) {
+    const Entry &a = entries_[candidates_[at].first], &b = entries_[candidates_[at].second];
+    return Pair{a.collider->id_, b.collider->id_, a.collider, b.collider};
+  };
+  while (true) {
+    while (o < triggerPairs_.size() && (changed(triggerPairs_[o].ca) || changed(triggerPairs_[o].cb))) ++o;
+    bool haveOld = o < triggerPairs_.size(), haveNew = k < candidates_.size();
+    if (!haveOld && !haveNew) break;
+    if (haveNew && (!haveOld || freshPair(k) < triggerPairs_[o]))
+      nextPairs_.push_back(freshPair(k++));
+    else
+      nextPairs_.push_back(triggerPairs_[o++]);
+  }
 
   // Walk the old and new lists together, in pair order.
   auto event = [&](PendingEvent::Kind kind, const Pair& p) {
@@ -441,20 +503,21 @@ void Physics::findTriggerPairs(std::vector<PendingEvent>& events) {
     e.kind = kind;
     e.a = p.ca;
     e.b = p.cb;
-    events.push_back(std::move(e));
+    triggerEvents_.push_back(e);
   };
-  std::size_t o = 0, k = 0;
-  while (o < triggerPairs_.size() || k < now.size()) {
-    if (k == now.size() || (o < triggerPairs_.size() && triggerPairs_[o] < now[k])) {
+  o = 0;
+  k = 0;
+  while (o < triggerPairs_.size() || k < nextPairs_.size()) {
+    if (k == nextPairs_.size() || (o < triggerPairs_.size() && triggerPairs_[o] < nextPairs_[k])) {
       event(PendingEvent::Kind::Exit, triggerPairs_[o++]);
-    } else if (o == triggerPairs_.size() || now[k] < triggerPairs_[o]) {
-      event(PendingEvent::Kind::Enter, now[k++]);
+    } else if (o == triggerPairs_.size() || nextPairs_[k] < triggerPairs_[o]) {
+      event(PendingEvent::Kind::Enter, nextPairs_[k++]);
     } else {
-      event(PendingEvent::Kind::Stay, now[k++]);
+      event(PendingEvent::Kind::Stay, nextPairs_[k++]);
       ++o;
     }
   }
-  triggerPairs_ = std::move(now);
+  std::swap(triggerPairs_, nextPairs_);
 }
 
 // ---- events --------------------------------------------------------------------------------
@@ -462,15 +525,19 @@ void Physics::findTriggerPairs(std::vector<PendingEvent>& events) {
 namespace {
 
 // The objects that hear a collider's events: its own, then its body's when that sits higher up.
-std::vector<Ref<GameObject>> listenersOf(Collider& c) {
-  std::vector<Ref<GameObject>> out{&c.gameObject()};
-  if (Rigidbody* body = c.attachedRigidbody(); body && &body->gameObject() != &c.gameObject())
-    out.emplace_back(&body->gameObject());
-  return out;
-}
+// Objects and components are freed only in the frame's removal phase or between scenes, never
+// inside a physics step, so plain pointers serve for the length of the delivery.
+struct Listeners {
+  GameObject* objects[2] = {nullptr, nullptr};
+  explicit Listeners(Collider& c) {
+    objects[0] = &c.gameObject();
+    if (Rigidbody* body = c.attachedRigidbody(); body && &body->gameObject() != &c.gameObject())
+      objects[1] = &body->gameObject();
+  }
+};
 
 template <class Fn>
-void toComponents(const Ref<GameObject>& object, uint32_t hook, Fn fn) {
+void toComponents(GameObject* object, uint32_t hook, Fn fn) {
   for (std::size_t i = 0; object && i < object->components().size(); ++i) {
     Component* c = object->components()[i].get();
     if (c->type().hooks & hook) fn(*c);
@@ -479,30 +546,33 @@ void toComponents(const Ref<GameObject>& object, uint32_t hook, Fn fn) {
 
 }  // namespace
 
+bool Physics::leftDuringDelivery(const Collider* c) const {
+  return std::find(leftWhileDelivering_.begin(), leftWhileDelivering_.end(), c) != leftWhileDelivering_.end();
+}
+
 void Physics::deliver(const std::vector<PendingEvent>& events) {
   using Kind = PendingEvent::Kind;
+  delivering_ = true;
+  leftWhileDelivering_.clear();
   for (const PendingEvent& e : events) {
     for (int side = 0; side < 2; ++side) {
-      const Ref<Collider>& self = side == 0 ? e.a : e.b;
-      const Ref<Collider>& other = side == 0 ? e.b : e.a;
+      Collider* self = side == 0 ? e.a : e.b;
+      Collider* other = side == 0 ? e.b : e.a;
       // A collider switched off by an earlier event has left its pairs: nothing more for them.
-      if (!self || !other || !self->inWorld() || !other->inWorld()) break;
+      if (leftDuringDelivery(self) || leftDuringDelivery(other)) break;
       if (e.kind == Kind::Collide) {
         Collision hit;
-        hit.collider = other.get();
+        hit.collider = other;
         hit.rigidbody = other->attachedRigidbody();
         hit.point = e.contact.point;
         hit.normal = side == 0 ? e.contact.normal : -e.contact.normal;
         hit.relativeVelocity = side == 0 ? e.relativeVelocity : -e.relativeVelocity;
-        for (auto& object : listenersOf(*self))
-          toComponents(object, kHookCollision, [&](Component& c) {
-            if (other) c.onCollisionEnter(hit);
-          });
+        for (GameObject* object : Listeners(*self).objects)
+          toComponents(object, kHookCollision, [&](Component& c) { c.onCollisionEnter(hit); });
         continue;
       }
-      for (auto& object : listenersOf(*self))
+      for (GameObject* object : Listeners(*self).objects)
         toComponents(object, kHookTrigger, [&](Component& c) {
-          if (!other) return;
           switch (e.kind) {
             case Kind::Enter: c.onTriggerEnter(*other); break;
             case Kind::Stay: c.onTriggerStay(*other); break;
@@ -511,6 +581,8 @@ void Physics::deliver(const std::vector<PendingEvent>& events) {
         });
     }
   }
+  delivering_ = false;
+  leftWhileDelivering_.clear();
 }
 
 }  // namespace ls

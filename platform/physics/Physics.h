@@ -26,10 +26,18 @@
 // every component of the collider's object, then of its body's object when the body sits on a
 // parent; as in the engine the game was written for, disabled components receive them too.
 //
-// A broad phase keeps the work to nearby pairs: colliders are hashed into a uniform grid sized
-// from their median extent, and only colliders with a body look for partners. The all-pairs check
-// it replaces stays selectable for comparison (bench/trigger_step.cpp).
+// The step is incremental. Each collider's world shape is kept until its object, a parent or the
+// shape's fields change (platform/physics/Collider.h); the broad phase (platform/physics/
+// CellGrid.h), a uniform grid sized from the colliders' median extent, lives from step to step and
+// moves only the colliders that moved; a trigger pair between two colliders that did not change
+// stands as it was, and only the changed colliders look for partners. Ray casts walk the grid's
+// cells along the ray. Nothing is allocated on a step once the world has settled. The all-pairs
+// check the grid replaces stays selectable for comparison (bench/trigger_step.cpp).
+//
+// A collider whose shape is not finite (a NaN or infinite position or size) takes part in nothing
+// and is reported once; one too big for the grid is checked against every collider.
 
+#include "platform/physics/CellGrid.h"
 #include "platform/physics/Collider.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
@@ -77,7 +85,10 @@ class Physics final : public Service {
 
   // settings
   Vec3 gravity{0, -9.81f, 0};
-  void setBroadPhase(BroadPhase mode) { broadPhase_ = mode; }
+  void setBroadPhase(BroadPhase mode) {
+    broadPhase_ = mode;
+    entriesDirty_ = true;
+  }
   [[nodiscard]] BroadPhase broadPhase() const { return broadPhase_; }
 
   // queries
@@ -90,6 +101,7 @@ class Physics final : public Service {
   [[nodiscard]] bool inContact(const Collider& a, const Collider& b) const;  // Check if a solid contact is current.
   [[nodiscard]] std::size_t triggerPairCount() const { return triggerPairs_.size(); }
   [[nodiscard]] std::size_t colliderCount() const { return colliders_.size(); }
+  [[nodiscard]] const CellGrid& grid() const { return grid_; }  // for tests: the broad phase as it stands
 
   // the step (called by the engine)
   void onPhysicsStep(float dt) override;
@@ -101,13 +113,20 @@ class Physics final : public Service {
   void remove(Rigidbody& b);
 
  private:
-  struct Entry {  // a collider's shape for this step
+  struct Entry {  // a collider as the world sees it on this step, kept between steps
     Collider* collider = nullptr;
     Rigidbody* body = nullptr;
     WorldShape shape;
     Bounds bounds;
+    uint64_t version = 0;      // the collider's shape version the shape was copied at
+    uint64_t cachedAt = 0;     // the collider's cache time the body was found at
+    uint64_t bodiesEpoch = 0;  // the world's bodies epoch the body was found at
+    uint64_t seenBy = 0;       // the last partner search that met it
     bool trigger = false;
     bool dynamic = false;  // moves with a dynamic body
+    bool finite = true;    // a shape with no NaN or infinity: one that takes part
+    bool moved = false;    // shifted by this step's motion: its shape must be read again
+    bool changed = false;  // its trigger pairs are looked at again this step
   };
   struct Pair {  // a current trigger pair or contact
     uint64_t a = 0, b = 0;  // collider ids, a < b
@@ -115,24 +134,74 @@ class Physics final : public Service {
     Collider* cb = nullptr;
     friend bool operator<(const Pair& x, const Pair& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; }
   };
-  struct PendingEvent;
+  struct PendingEvent {
+    enum class Kind { Enter, Stay, Exit, Collide };
+    Kind kind = Kind::Enter;
+    Collider* a = nullptr;
+    Collider* b = nullptr;
+    Contact contact;        // Collide: normal toward a
+    Vec3 relativeVelocity;  // Collide: a's velocity minus b's
+  };
+  struct Mover {  // a dynamic body and the solid shapes that move with it
+    Rigidbody* body = nullptr;
+    uint32_t first = 0, count = 0;  // its entries in moverEntries_
+    float thinnest = std::numeric_limits<float>::max();
+  };
+  struct Touch {
+    bool touching = false;
+    Contact contact;
+    Vec3 relativeVelocity;
+  };
+  using IndexPair = std::pair<uint32_t, uint32_t>;
+
+  // Bring the entries and the grid up to date with the colliders as they stand now.
+  void refresh() const;
+  void rebuildEntries() const;
+  void placeInGrid(uint32_t i, const Bounds& box) const;
+  void warnAboutShape(Entry& e) const;
+  [[nodiscard]] Bounds gridBox(uint32_t i) const;
+  // Visit every entry that may share a box with entry i (i itself excluded; some more than once).
+  template <class Fn>
+  void forCandidates(uint32_t i, Fn fn) const;
 
   void leaveDestroyed();
-  void buildEntries();
-  void moveBodies(float dt, std::vector<PendingEvent>& events);
-  void findTriggerPairs(std::vector<PendingEvent>& events);
+  void moveBodies(float dt);
+  void findTriggerPairs();
   void deliver(const std::vector<PendingEvent>& events);
-  template <class Accept>
-  void candidatePairs(const std::vector<Bounds>& boxes, const std::vector<char>& seeks, Accept accept,
-                      std::vector<std::pair<uint32_t, uint32_t>>& out) const;
+  [[nodiscard]] bool leftDuringDelivery(const Collider* c) const;
 
   BroadPhase broadPhase_ = BroadPhase::Grid;
+  Engine& engine_;
   uint64_t nextId_ = 0;
+  uint64_t bodiesEpoch_ = 1;          // counts bodies joining and leaving
+  uint64_t pairedBodiesEpoch_ = 0;    // the bodies epoch of the last trigger pass
   std::vector<Collider*> colliders_;  // in the world, by id
   std::vector<Rigidbody*> bodies_;    // in the world, by id
-  std::vector<Entry> entries_;        // this step's shapes, one per collider, by id
   std::vector<Pair> triggerPairs_;    // current, by ids
   std::vector<Pair> contactPairs_;    // current, by ids
+
+  // the entries and the grid: brought up to date by queries too, hence mutable
+  mutable std::vector<Entry> entries_;  // one per collider, by id
+  mutable bool entriesDirty_ = true;    // the colliders in the world changed
+  mutable CellGrid grid_;
+  mutable std::size_t gridBuiltFor_ = 0;  // how many colliders the grid's cell size was chosen for
+  mutable uint64_t searches_ = 0;
+
+  // scratch, kept so that a step allocates nothing once the world has settled
+  std::vector<Collider*> goneColliders_;
+  std::vector<Rigidbody*> goneBodies_;
+  std::vector<Mover> movers_;
+  std::vector<int> moverOf_;
+  std::vector<uint32_t> moverEntries_;
+  std::vector<uint32_t> seekers_;
+  std::vector<IndexPair> candidates_;
+  std::vector<Touch> touches_;
+  std::vector<Pair> nextPairs_;
+  std::vector<PendingEvent> triggerEvents_, collisionEvents_;
+  mutable std::vector<float> extents_;
+  // colliders that left the world while events were being delivered
+  bool delivering_ = false;
+  std::vector<const Collider*> leftWhileDelivering_;
 };
 
 }  // namespace ls

@@ -1,0 +1,134 @@
+#include "platform/physics/CellGrid.h"
+
+namespace ls {
+
+namespace {
+constexpr int64_t kKeyBias = 1 << 20;  // cell coordinates within +-2^20 have keys of their own
+constexpr float kCellLimit = 1e9f;     // cell coordinates are clamped here before they become integers
+}  // namespace
+
+void CellGrid::reset(float cellSize, std::size_t members) {
+  cellSize_ = cellSize;
+  inv_ = 1 / cellSize;
+  members_.resize(members);
+  for (auto& m : members_) {
+    m.range = {};
+    m.placed = m.big = false;
+    m.cells.clear();
+  }
+  big_.clear();
+  cells_.clear();
+  emptyCells_ = 0;
+  tableBits_ = 4;
+  while ((std::size_t{1} << tableBits_) < members * 4) ++tableBits_;
+  table_.assign(std::size_t{1} << tableBits_, 0);
+  occupied_ = {};
+  anyOccupied_ = false;
+}
+
+uint64_t CellGrid::keyOf(int64_t x, int64_t y, int64_t z) {
+  // Far-off cells share the border keys: more members in a cell, never a missed one.
+  auto part = [](int64_t v) { return static_cast<uint64_t>(std::clamp<int64_t>(v + kKeyBias, 0, (1 << 21) - 1)); };
+  return part(x) << 42 | part(y) << 21 | part(z);
+}
+
+CellGrid::Range CellGrid::rangeOf(const Bounds& box) const {
+  auto cell = [this](float v) { return static_cast<int64_t>(std::floor(std::clamp(v * inv_, -kCellLimit, kCellLimit))); };
+  return {cell(box.min.x), cell(box.min.y), cell(box.min.z), cell(box.max.x), cell(box.max.y), cell(box.max.z)};
+}
+
+const CellGrid::Cell* CellGrid::findCell(uint64_t key) const {
+  const std::size_t mask = table_.size() - 1;
+  // Fibonacci hashing: the top bits of the product depend on every bit of the key.
+  for (std::size_t slot = (key * 0x9E3779B97F4A7C15ull) >> (64 - tableBits_);; slot = (slot + 1) & mask) {
+    uint32_t at = table_[slot];
+    if (at == 0) return nullptr;
+    if (cells_[at - 1].key == key) return &cells_[at - 1];
+  }
+}
+
+uint32_t CellGrid::cellFor(uint64_t key) {
+  if ((cells_.size() + 1) * 2 > table_.size()) growTable();
+  const std::size_t mask = table_.size() - 1;
+  for (std::size_t slot = (key * 0x9E3779B97F4A7C15ull) >> (64 - tableBits_);; slot = (slot + 1) & mask) {
+    uint32_t at = table_[slot];
+    if (at == 0) {
+      cells_.push_back({key, {}});
+      table_[slot] = static_cast<uint32_t>(cells_.size());
+      ++emptyCells_;
+      return static_cast<uint32_t>(cells_.size() - 1);
+    }
+    if (cells_[at - 1].key == key) return at - 1;
+  }
+}
+
+void CellGrid::growTable() {
+  ++tableBits_;
+  table_.assign(std::size_t{1} << tableBits_, 0);
+  const std::size_t mask = table_.size() - 1;
+  for (std::size_t i = 0; i < cells_.size(); ++i) {
+    std::size_t slot = (cells_[i].key * 0x9E3779B97F4A7C15ull) >> (64 - tableBits_);
+    while (table_[slot] != 0) slot = (slot + 1) & mask;
+    table_[slot] = static_cast<uint32_t>(i + 1);
+  }
+}
+
+void CellGrid::leaveCells(Member& m, uint32_t member) {
+  for (uint32_t cell : m.cells) {
+    auto& list = cells_[cell].members;
+    auto it = std::find(list.begin(), list.end(), member);
+    if (it != list.end()) {
+      *it = list.back();
+      list.pop_back();
+      if (list.empty()) ++emptyCells_;
+    }
+  }
+  m.cells.clear();
+  if (m.big) {
+    uint32_t moved = big_.back();
+    big_[m.bigAt] = moved;
+    members_[moved].bigAt = m.bigAt;
+    big_.pop_back();
+    m.big = false;
+  }
+}
+
+void CellGrid::place(uint32_t member, const Bounds& box) {
+  Member& m = members_[member];
+  Range r = rangeOf(box);
+  // Each side is checked before the product is taken: a collider millions of cells wide must not
+  // overflow the count.
+  const int64_t sx = r.x1 - r.x0 + 1, sy = r.y1 - r.y0 + 1, sz = r.z1 - r.z0 + 1;
+  constexpr auto kMax = static_cast<int64_t>(kMaxCellsPerMember);
+  const bool big = sx > kMax || sy > kMax || sz > kMax || sx * sy * sz > kMax;
+  if (m.placed && big == m.big && (big || r == m.range)) return;  // still in the same cells
+  leaveCells(m, member);
+  m.placed = true;
+  m.range = r;
+  if (big) {
+    m.big = true;
+    m.bigAt = static_cast<uint32_t>(big_.size());
+    big_.push_back(member);
+    return;
+  }
+  if (!anyOccupied_) {
+    occupied_ = r;
+    anyOccupied_ = true;
+  } else {
+    occupied_ = {std::min(occupied_.x0, r.x0), std::min(occupied_.y0, r.y0), std::min(occupied_.z0, r.z0),
+                 std::max(occupied_.x1, r.x1), std::max(occupied_.y1, r.y1), std::max(occupied_.z1, r.z1)};
+  }
+  for (int64_t x = r.x0; x <= r.x1; ++x)
+    for (int64_t y = r.y0; y <= r.y1; ++y)
+      for (int64_t z = r.z0; z <= r.z1; ++z) {
+        uint32_t cell = cellFor(keyOf(x, y, z));
+        auto& list = cells_[cell].members;
+        if (list.empty()) --emptyCells_;
+        // Far-off cells share keys, so a member may meet its own cell twice.
+        if (std::find(m.cells.begin(), m.cells.end(), cell) != m.cells.end()) continue;
+        list.push_back(member);
+        m.cells.push_back(cell);
+      }
+}
+
+}  // namespace ls

@@ -1,0 +1,143 @@
+#pragma once
+// The physics world's broad phase: a uniform grid of cells over world space, kept from one step to
+// the next. Each member (an index the world chooses: its colliders in id order) is listed in every
+// cell its box covers; moving a member touches only its own cells, and only when the cells it
+// covers change. A member whose box would cover more than kMaxCellsPerMember cells is "big": it
+// sits on a list of its own and is checked against every member.
+//
+// Cells are found through an open-addressed table of cell keys. Cells are never taken out of the
+// table one by one; the world starts the grid afresh (reset) when too many have emptied.
+
+#include "platform/physics/Collider.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace ls {
+
+class CellGrid {
+ public:
+  static constexpr std::size_t kMaxCellsPerMember = 64;
+
+  // Empty the grid for members 0 .. members - 1, with cells of the given edge length.
+  void reset(float cellSize, std::size_t members);
+  [[nodiscard]] float cellSize() const { return cellSize_; }
+  [[nodiscard]] std::size_t members() const { return members_.size(); }
+
+  // Put a member's box at `box` (a finite box), moving it out of the cells it no longer covers.
+  void place(uint32_t member, const Bounds& box);
+  [[nodiscard]] bool isBig(uint32_t member) const { return members_[member].big; }
+  [[nodiscard]] const std::vector<uint32_t>& big() const { return big_; }  // in no particular order
+  [[nodiscard]] std::size_t cellCount() const { return cells_.size(); }
+  [[nodiscard]] std::size_t emptyCellCount() const { return emptyCells_; }
+
+  // Call fn(other) for every member listed in a cell of `member` (a member in several of its cells
+  // comes as often, `member` itself included); big members are not included.
+  template <class Fn>
+  void forNeighbours(uint32_t member, Fn fn) const {
+    for (uint32_t cell : members_[member].cells)
+      for (uint32_t other : cells_[cell].members) fn(other);
+  }
+
+  // Walk the cells a ray passes through, nearest first, from distance 0 to maxDistance (direction
+  // of unit length). For each cell, fn(members of the cell) returns the distance past which
+  // nothing more is wanted; the walk stops at the first cell that begins beyond it. Returns false
+  // (having walked nothing) when the walk would visit more than `budget` cells.
+  template <class Fn>
+  bool walkRay(Vec3 origin, Vec3 direction, float maxDistance, std::size_t budget, Fn fn) const;
+
+ private:
+  struct Range {
+    int64_t x0 = 0, y0 = 0, z0 = 0, x1 = -1, y1 = -1, z1 = -1;
+    friend bool operator==(const Range&, const Range&) = default;
+  };
+  struct Member {
+    Range range;
+    bool placed = false;
+    bool big = false;
+    uint32_t bigAt = 0;           // its place in big_
+    std::vector<uint32_t> cells;  // indices into cells_
+  };
+  struct Cell {
+    uint64_t key = 0;
+    std::vector<uint32_t> members;
+  };
+
+  [[nodiscard]] Range rangeOf(const Bounds& box) const;
+  [[nodiscard]] static uint64_t keyOf(int64_t x, int64_t y, int64_t z);
+  [[nodiscard]] const Cell* findCell(uint64_t key) const;
+  uint32_t cellFor(uint64_t key);  // found or made
+  void leaveCells(Member& m, uint32_t member);
+  void growTable();
+
+  float cellSize_ = 1, inv_ = 1;
+  std::vector<Member> members_;
+  std::vector<uint32_t> big_;
+  std::vector<Cell> cells_;
+  std::vector<uint32_t> table_;  // cell index + 1 by slot; 0 is a free slot
+  int tableBits_ = 0;
+  std::size_t emptyCells_ = 0;
+  Range occupied_;  // every cell any member has covered since the reset
+  bool anyOccupied_ = false;
+};
+
+// ---- the ray walk ----
+
+template <class Fn>
+bool CellGrid::walkRay(Vec3 origin, Vec3 direction, float maxDistance, std::size_t budget, Fn fn) const {
+  if (!anyOccupied_) return true;
+  // Clip the ray to the box of cells ever covered: beyond it every cell is empty.
+  const float lo[3] = {static_cast<float>(occupied_.x0) * cellSize_, static_cast<float>(occupied_.y0) * cellSize_,
+                       static_cast<float>(occupied_.z0) * cellSize_};
+  const float hi[3] = {static_cast<float>(occupied_.x1 + 1) * cellSize_,
+                       static_cast<float>(occupied_.y1 + 1) * cellSize_,
+                       static_cast<float>(occupied_.z1 + 1) * cellSize_};
+  const float o[3] = {origin.x, origin.y, origin.z}, d[3] = {direction.x, direction.y, direction.z};
+  float t0 = 0, t1 = maxDistance;
+  for (int a = 0; a < 3; ++a) {
+    if (d[a] == 0) {
+      if (o[a] < lo[a] || o[a] > hi[a]) return true;
+      continue;
+    }
+    float ta = (lo[a] - o[a]) / d[a], tb = (hi[a] - o[a]) / d[a];
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+  }
+  if (!(t0 <= t1)) return true;
+  // The cells from the clipped start, stepped one boundary at a time (the classic grid walk).
+  int64_t cell[3], last[3], step[3];
+  float next[3], delta[3];
+  for (int a = 0; a < 3; ++a) {
+    const float start = o[a] + d[a] * t0, end = o[a] + d[a] * t1;
+    const int64_t lim0 = a == 0 ? occupied_.x0 : a == 1 ? occupied_.y0 : occupied_.z0;
+    const int64_t lim1 = a == 0 ? occupied_.x1 : a == 1 ? occupied_.y1 : occupied_.z1;
+    cell[a] = std::clamp(static_cast<int64_t>(std::floor(std::clamp(start * inv_, -1e9f, 1e9f))), lim0, lim1);
+    last[a] = std::clamp(static_cast<int64_t>(std::floor(std::clamp(end * inv_, -1e9f, 1e9f))), lim0, lim1);
+    step[a] = d[a] > 0 ? 1 : d[a] < 0 ? -1 : 0;
+    if (step[a] == 0) {
+      next[a] = delta[a] = std::numeric_limits<float>::infinity();
+    } else {
+      const float boundary = static_cast<float>(cell[a] + (step[a] > 0 ? 1 : 0)) * cellSize_;
+      next[a] = (boundary - o[a]) / d[a];
+      delta[a] = cellSize_ / std::fabs(d[a]);
+    }
+  }
+  std::size_t cells = 1;
+  for (int a = 0; a < 3; ++a) cells += static_cast<std::size_t>(last[a] > cell[a] ? last[a] - cell[a] : cell[a] - last[a]);
+  if (cells > budget) return false;
+  float enter = t0, wanted = t1;
+  for (std::size_t visited = 0; visited < cells && enter <= wanted; ++visited) {
+    if (const Cell* c = findCell(keyOf(cell[0], cell[1], cell[2]))) wanted = std::min(wanted, fn(c->members));
+    int a = next[0] < next[1] ? (next[0] < next[2] ? 0 : 2) : (next[1] < next[2] ? 1 : 2);
+    enter = std::max(enter, next[a]);
+    cell[a] += step[a];
+    next[a] += delta[a];
+  }
+  return true;
+}
+
+}  // namespace ls
