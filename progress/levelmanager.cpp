@@ -59,6 +59,11 @@ void levelmanager::onStart() {
     store.setInt("key", 1);
     log().info("doesnt have key");
   }
+  // A store written by hand may hold a level below the first: level 1 is always open.
+  if (int open = store.getInt("openlevel"); open < 1) {
+    log().warningf("progress: \"openlevel\" is {}, below the first level; treating it as 1", open);
+    store.setInt("openlevel", 1);
+  }
   level = store.getInt("key");
   log().info("progress: key " + ls::formatNumber(level));
   if (!container || container->childCount() == 0) return;

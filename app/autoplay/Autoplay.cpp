@@ -34,7 +34,7 @@ AutoplayReport Autoplay::play(std::optional<int> onlyLevel) {
     if (!why.empty()) {
       LevelOutcome o;
       o.level = next;
-      o.result = why;
+      o.result = why.substr(0, why.find(':'));  // the table keeps the word, the line above says why
       if (why == "not unlocked")
         out_ << "Level " << next << " is locked: finish level " << next - 1 << " first (levels 1 to "
              << eng.settings().getInt("openlevel") << " are unlocked).\n";

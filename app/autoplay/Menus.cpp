@@ -80,7 +80,15 @@ std::string Autoplay::Impl::startLevel(int n) {
   if (!b) return "no level";
   if (lockShown(b->gameObject())) return "not unlocked";
   if (!pressWhenPossible("setupLevel", n)) return "not unlocked";
-  if (!waitFor([&] { return eng.activeSceneName() == "1"; }, autoplay::kMaxMenuSeconds)) return "stuck";
+  std::size_t logFrom = eng.log().lines().size();
+  if (!waitFor([&] { return eng.activeSceneName() == "1"; }, autoplay::kMaxMenuSeconds)) {
+    // A broken or missing level file stops the game scene from loading: say what the loader said.
+    std::string why;
+    const auto& lines = eng.log().lines();
+    for (std::size_t i = logFrom; i < lines.size(); ++i)
+      if (lines[i].level == LogLevel::Error && lines[i].text.starts_with("scene: ")) why += "\n  " + lines[i].text;
+    return why.empty() ? "stuck" : "stuck: the game scene could not be loaded:" + why;
+  }
   return {};
 }
 

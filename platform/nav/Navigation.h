@@ -8,6 +8,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/nav/NavMesh.h"
+#include "platform/physics/Collider.h"  // the solids are held by value
 
 #include <cstdint>
 #include <memory>

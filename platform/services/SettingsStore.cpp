@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cerrno>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -36,8 +37,19 @@ const char* kindName(SettingsStore::Entry::Kind kind) {
 }
 
 
-// Only what SQLite finds damaged is set aside; a file it may not open or write stays where it is.
-bool isDamage(int rc) { return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB; }
+// A store the player may not open or write, or one another program holds, is no damaged store: it
+// stays where it is. Whatever else SQLite refuses in a file that is there counts as damage.
+bool isAccessProblem(int rc, int systemErrno) {
+  switch (rc & 0xff) {
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_AUTH:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return true;
+    default: return systemErrno == EACCES || systemErrno == EPERM || systemErrno == EROFS;
+  }
+}
 
 // Runs one statement and collects the first column of each row; returns the SQLite result code.
 int exec(sqlite3* db, const char* sql, std::vector<std::string>* rows, std::string& error) {
@@ -144,12 +156,11 @@ SettingsStore::OpenResult SettingsStore::openFile(std::string& reason, bool asIt
   // folder when nothing was there: moving such a file would make progress look lost.
   bool inTheWay = existed && !std::filesystem::is_regular_file(file_, ec);
   auto failed = [&](int code) {
-    if (db_ && !isDamage(code)) {
-      // Say why in the system's words ("Permission denied"), not only SQLite's.
-      if (int err = sqlite3_system_errno(db_); err != 0 && (code & 0xff) != SQLITE_ERROR)
-        reason += std::string(" (") + std::strerror(err) + ")";
-    }
-    return existed && (isDamage(code) || inTheWay) ? OpenResult::Unreadable : OpenResult::Unavailable;
+    int err = db_ ? sqlite3_system_errno(db_) : 0;
+    bool access = isAccessProblem(code, err);
+    // Say why in the system's words ("Permission denied"), not only SQLite's.
+    if (access && err != 0) reason += std::string(" (") + std::strerror(err) + ")";
+    return existed && (!access || inTheWay) ? OpenResult::Unreadable : OpenResult::Unavailable;
   };
   if (rc != SQLITE_OK) {
     reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);

@@ -83,6 +83,14 @@ TEST_F(LevelSelection, TheLastLevelSelectedHighlightsNothingAndStillSetsEveryBut
   EXPECT_FALSE(run.engine().log().contains("lockImage"));
 }
 
+TEST_F(LevelSelection, AnUnlockedLevelBelowTheFirstCountsAsLevelOneWithAWarning) {
+  show(-3, 1);
+  EXPECT_EQ(run.engine().settings().getInt("openlevel"), 1);
+  EXPECT_TRUE(run.engine().log().contains("progress: \"openlevel\" is -3, below the first level; treating it as 1"));
+  EXPECT_TRUE(labelShown("B1"));
+  EXPECT_FALSE(labelShown("B2"));
+}
+
 TEST(LevelProgress, TheSelectionAndTheUnlockedLevelOutlastTheRun) {
   ls::test::SettingsStoreTempDir data;
   {
