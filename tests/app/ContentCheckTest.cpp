@@ -95,6 +95,14 @@ INSTANTIATE_TEST_SUITE_P(
               {E, "scenes/1.json", "House/GarageVolume", {"GarageDoorController", "LevelManager", "carries one", "1 more"}}}},
         Case{"level-button",
              {{E, "scenes/levelselecion.json", "Canvas/Levels/Level2", {"level 2", "no level root", "only 1"}}}},
+        // the quiz and the race: a category whose bonus groups end the round before its limit, a
+        // question source that leads nowhere, a finish line nobody can beat the player to
+        Case{"quiz-limit",
+             {{W, "scenes/quiz.json", "Categories/Single", {"\"Single\"", "question limit 5", "only 2", "lower questionLimit to 2"}}}},
+        Case{"dynamic-address",
+             {{W, "scenes/quiz.json", "Quiz", {"\"questions/missing.xml\"", "does not resolve", "no file"}},
+              {W, "scenes/quiz.json", "Web", {"\"quiz.example.org/q.xml\"", "no http://"}}}},
+        Case{"race-no-rival", {{W, "scenes/1.json", "Level1/Finish", {"RaceDestination", "\"Rival\"", "cannot be lost"}}}},
         // warnings alone: a chain out of objective order, a level file nothing includes
         Case{"warnings",
              {{W, "scenes/1.json", "Level1/Checkpoints/CP2", {"\"A\"", "list order"}},
