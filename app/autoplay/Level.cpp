@@ -62,7 +62,8 @@ LevelOutcome Autoplay::Impl::playLevel(int n) {
   }
   p.hud = HUD_PopupManager::Instance;
   p.lm = eng.findWithTag("LevelManager")->getComponent<LevelManager>();
-  for (auto& [name, make] : autoplay::miniGames()) p.games.push_back(make());
+  uint64_t seed = eng.config().seed * 1000003u + static_cast<uint64_t>(n) * 7919u;
+  for (auto& [name, make] : autoplay::miniGames()) p.games.push_back(make(seed++));
   double opened = now();
   double skipSeen = -1;
   out << "Level " << n << ": opened\n";
@@ -93,7 +94,8 @@ LevelOutcome Autoplay::Impl::playLevel(int n) {
       break;
     }
     if (hud->LevelUpPopup && hud->LevelUpPopup->activeInHierarchy()) {
-      out << "  " << clock(now() - p.startPress) << "  popup LevelUpPopup shown\n";
+      out << "  " << clock(now() - p.startPress) << "  popup LevelUpPopup shown"
+          << (p.lm->isTimeTrial ? fmt::format(", {:.1f} s of the countdown left", p.lm->ObjectiveTimer) : "") << "\n";
       outcome.result = "complete";
       break;
     }

@@ -33,6 +33,7 @@ Engine::~Engine() {
 }
 
 Engine* Engine::current() { return g_current; }
+void Engine::makeCurrent() { g_current = this; }
 
 SettingsStore& Engine::settings() {
   if (!settings_) settings_ = std::make_unique<SettingsStore>(config_.dataDir, log_);
@@ -402,7 +403,7 @@ void Engine::runFrame(float dt) {
 
   // 9. removals
   removePending();
-  for (Service* s : serviceOrder_) s->onFrameEnd();
+  forEachService([&](Service& s) { s.onFrameEnd(); });
 
   // 10. scene load
   if (requestedScene_) {
@@ -432,7 +433,7 @@ void Engine::physicsSteps() {
     phase_ = RoutineWait::Kind::PhysicsStep;
     runRoutines(RoutineWait::Kind::PhysicsStep);
     phase_ = RoutineWait::Kind::None;
-    for (Service* s : serviceOrder_) s->onPhysicsStep(fixed);
+    forEachService([&](Service& s) { s.onPhysicsStep(fixed); });
     time_.inPhysics_ = false;
   }
   if (steps == 16) time_.fixedTime_ = time_.time_;  // too far behind: drop the rest

@@ -63,6 +63,8 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
   [[nodiscard]] static Engine* current();  // Get the engine that runs now, or nullptr.
+  // Make this the current engine again after another one (a checker's) was made and dropped.
+  void makeCurrent();
 
   // services
   [[nodiscard]] Log& log() { return log_; }
@@ -182,6 +184,12 @@ class Engine {
   struct DelayedDestroy;
 
   void runFrame(float dt);
+  // Call `fn` on every service in the order they were made; one made during the walk (a speech
+  // bubble's, shown from a physics step) is called too, and the walk survives the list growing.
+  template <class F>
+  void forEachService(F fn) {
+    for (std::size_t i = 0; i < serviceOrder_.size(); ++i) fn(*serviceOrder_[i]);
+  }
   void deliverWidgetEvent(const InputEvent& e);
   void runPendingStarts();
   void physicsSteps();
