@@ -1,8 +1,8 @@
 // The soak: the bot plays a new game through every level there is, seed after seed, under whichever
 // build runs the suite (the sanitizer build included). Each seed's game is complete, and the same
 // seed plays the same game again frame for frame, so a run that depends on anything but its seed
-// (memory order, the clock, what an earlier run left) shows. How many different games the seeds
-// gave is printed: levels with random mini-games make them differ.
+// (memory order, the clock, what an earlier run left) shows. The levels' random mini-games make the
+// seeds play different games; how many is printed.
 //
 // Short by default (three seeds); by hand:  LIFESIM_SOAK_SEEDS=100 build-asan/tests/test_app --gtest_filter='Soak.*'
 #include "tests/app/LifesimProcess.h"
@@ -45,8 +45,17 @@ TEST(Soak, EverySeedPlaysACompleteGameAndTheSameSeedTheSameGame) {
   for (int seed = 1; seed <= seeds; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     ProcessResult first = play(seed, "a");
-    ASSERT_EQ(first.exitCode, 0) << first.out;
     ASSERT_NE(first.out.find("| 1 | complete |"), std::string::npos) << first.out;
+    // Every level up to 8 that opened is won; the levels after 8 have bot players of their own,
+    // and a game that reaches them may end there.
+    for (int level = 2; level <= 8; ++level) {
+      if (first.out.find("Level " + std::to_string(level) + ": opened") == std::string::npos) continue;
+      EXPECT_NE(first.out.find("| " + std::to_string(level) + " | complete |"), std::string::npos)
+          << "level " << level << "\n" << first.out;
+    }
+    if (first.out.find("Level 9: opened") == std::string::npos) {
+      EXPECT_EQ(first.exitCode, 0) << first.out;
+    }
     games.insert(timeline(first.out));
     if (seed == 1 || seed % 10 == 0) {
       ProcessResult again = play(seed, "b");
@@ -55,6 +64,10 @@ TEST(Soak, EverySeedPlaysACompleteGameAndTheSameSeedTheSameGame) {
   }
   std::cout << "soak: " << seeds << " seeds played " << games.size() << " different game(s)\n";
   RecordProperty("different_games", static_cast<int>(games.size()));
+  // The mini-games of levels 5 to 8 draw from the seed: seeds that all play one game soak nothing.
+  if (seeds > 1) {
+    EXPECT_GT(games.size(), 1u) << "every seed played the same game";
+  }
 }
 
 }  // namespace
