@@ -63,11 +63,13 @@ LevelOutcome Autoplay::Impl::playLevel(int n) {
   p.hud = HUD_PopupManager::Instance;
   p.lm = eng.findWithTag("LevelManager")->getComponent<LevelManager>();
   for (auto& [name, make] : autoplay::miniGames()) p.games.push_back(make());
-  double opened = now();
+  // The give-up clock and a person's reaction run in real time: a pop-up that freezes the game
+  // (time scale 0) is still read and answered.
+  double opened = eng.time().unscaledTime();
   double skipSeen = -1;
   out << "Level " << n << ": opened\n";
   while (true) {
-    if (now() - opened > autoplay::kMaxLevelSeconds) {
+    if (eng.time().unscaledTime() - opened > autoplay::kMaxLevelSeconds) {
       outcome.result = "stuck";
       break;
     }
@@ -94,6 +96,14 @@ LevelOutcome Autoplay::Impl::playLevel(int n) {
     }
     if (hud->LevelUpPopup && hud->LevelUpPopup->activeInHierarchy()) {
       out << "  " << clock(now() - p.startPress) << "  popup LevelUpPopup shown\n";
+      // What was left of the countdown of the objective the level ended on (a mini-game ends a
+      // level inside its last objective).
+      if (p.lm->isTimeTrial && p.lm->objectiveManager && p.lm->ObjectiveCompleted < p.lm->ObjectiveCount) {
+        float limit = p.lm->objectiveManager->getObjectiveTime(p.lm->ObjectiveCompleted);
+        float left = p.lm->ObjectiveTimer;
+        if (limit > 0)
+          out << fmt::format("  countdown: {:.1f} of {:g} s left ({:.0f}%)\n", left, limit, 100 * left / limit);
+      }
       outcome.result = "complete";
       break;
     }
@@ -135,8 +145,9 @@ LevelOutcome Autoplay::Impl::playLevel(int n) {
 
 // Press `b` once it has been on screen for a person's reaction time; true when pressed now.
 bool Autoplay::Impl::pressAfterReaction(Play& p, Button* b) {
-  if (p.appeared < 0) p.appeared = now();
-  if (now() - p.appeared < autoplay::kReaction) return false;
+  double seen = eng.time().unscaledTime();
+  if (p.appeared < 0) p.appeared = seen;
+  if (seen - p.appeared < autoplay::kReaction) return false;
   p.appeared = -1;
   press(b);
   return true;
