@@ -61,6 +61,11 @@ int playWindow(const app::WindowRequest& r) {
   if (shot) w->setClock(std::make_unique<FixedClock>(dt));
   const int frames = std::max(1, static_cast<int>(std::lround(r.after / static_cast<double>(dt))));
 
+  // A screenshot of level N in a fresh folder needs level N unlocked; a player's folder stays as it is.
+  if (o.level > 0 && !ro.dataDir) {
+    SettingsStore& store = run.engine().settings();
+    store.setInt("openlevel", std::max(store.getInt("openlevel"), o.level));
+  }
   if (o.autoplay) {
     // The bot runs the frames; the window draws the ones it plays.
     int played = 0;
@@ -99,7 +104,6 @@ int playWindow(const app::WindowRequest& r) {
   if (o.level > 0) {
     // Straight into the level, as the loading screen would open it.
     SettingsStore& store = run.engine().settings();
-    if (!ro.dataDir) store.setInt("openlevel", std::max(store.getInt("openlevel"), o.level));
     if (store.getInt("openlevel") < o.level)
       return say("level " + std::to_string(o.level) + " is not unlocked in " + run.dataDir().string(), 1);
     store.setInt("key", o.level);

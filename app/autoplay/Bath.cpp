@@ -9,6 +9,7 @@ namespace {
 
 class BathPlay final : public MiniGamePlay {
  public:
+  explicit BathPlay(uint64_t) {}
   bool onScreen(Autoplay::Impl& bot, Play& p) override { return bot.eng.findObjectOfType<OnclickBoutton>() != nullptr; }
 
   void act(Autoplay::Impl& bot, Play& p) override {

@@ -10,6 +10,7 @@ namespace {
 
 class ChasePlay final : public MiniGamePlay {
  public:
+  explicit ChasePlay(uint64_t) {}
   bool onScreen(Autoplay::Impl& bot, Play& p) override { return bot.eng.findObjectOfType<collisionchase>() != nullptr; }
 
   void act(Autoplay::Impl& bot, Play& p) override {

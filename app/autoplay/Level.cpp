@@ -62,7 +62,8 @@ LevelOutcome Autoplay::Impl::playLevel(int n) {
   }
   p.hud = HUD_PopupManager::Instance;
   p.lm = eng.findWithTag("LevelManager")->getComponent<LevelManager>();
-  for (auto& [name, make] : autoplay::miniGames()) p.games.push_back(make());
+  uint64_t seed = eng.config().seed * 1000003u + static_cast<uint64_t>(n) * 7919u;
+  for (auto& [name, make] : autoplay::miniGames()) p.games.push_back(make(seed++));
   // The give-up clock and a person's reaction run in real time: a pop-up that freezes the game
   // (time scale 0) is still read and answered.
   double opened = eng.time().unscaledTime();
@@ -95,9 +96,9 @@ LevelOutcome Autoplay::Impl::playLevel(int n) {
       break;
     }
     if (hud->LevelUpPopup && hud->LevelUpPopup->activeInHierarchy()) {
-      out << "  " << clock(now() - p.startPress) << "  popup LevelUpPopup shown\n";
-      // What was left of the countdown of the objective the level ended on (a mini-game ends a
-      // level inside its last objective).
+      out << "  " << clock(now() - p.startPress) << "  popup LevelUpPopup shown"
+          << (p.lm->isTimeTrial ? fmt::format(", {:.1f} s of the countdown left", p.lm->ObjectiveTimer) : "") << "\n";
+      // The share of the countdown of the objective a mini-game ended the level on.
       if (p.lm->isTimeTrial && p.lm->objectiveManager && p.lm->ObjectiveCompleted < p.lm->ObjectiveCount) {
         float limit = p.lm->objectiveManager->getObjectiveTime(p.lm->ObjectiveCompleted);
         float left = p.lm->ObjectiveTimer;

@@ -1,25 +1,9 @@
 #include "app/autoplay/Bot.h"
-#include "app/autoplay/MiniGame.h"
 #include "platform/ui/Button.h"
 
 #include <algorithm>
 
 namespace ls {
-namespace autoplay {
-
-const std::vector<std::pair<std::string, MiniGameFactory>>& miniGames() {
-  static std::vector<std::pair<std::string, MiniGameFactory>> list;
-  return list;
-}
-
-bool registerMiniGame(std::string name, MiniGameFactory make) {
-  auto& list = const_cast<std::vector<std::pair<std::string, MiniGameFactory>>&>(miniGames());
-  auto at = std::lower_bound(list.begin(), list.end(), name, [](const auto& e, const std::string& n) { return e.first < n; });
-  list.insert(at, {std::move(name), std::move(make)});
-  return true;
-}
-
-}  // namespace autoplay
 
 namespace {
 

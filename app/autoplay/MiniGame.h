@@ -7,10 +7,17 @@
 
 #include "app/autoplay/Bot.h"
 
+#include <cstdint>
 #include <functional>
+#include <random>
+#include <string_view>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace ls {
+class Button;
+}
 
 namespace ls::autoplay {
 
@@ -23,7 +30,36 @@ class MiniGamePlay {
   virtual void act(Autoplay::Impl& bot, Play& p) = 0;
 };
 
-using MiniGameFactory = std::function<std::unique_ptr<MiniGamePlay>()>;
+// Made for each level played, with a seed of its own drawn from the run's seed and the level.
+using MiniGameFactory = std::function<std::unique_ptr<MiniGamePlay>(uint64_t seed)>;
+
+// ---- what a player of a mini-game sees and does ----
+
+// Buttons a person could press now (shown, on a shown canvas, interactable) whose click runs `op`
+// (any operation when empty) of a `component`, in scene order.
+std::vector<Button*> pressableButtons(Engine& eng, std::string_view component, std::string_view op = {});
+// The first button shown whose click runs `op` of `component`, pressable or not; nullptr if none.
+Button* shownButton(Engine& eng, std::string_view component, std::string_view op);
+// The label a person reads on a widget's object ("" when it shows no text).
+std::string label(const GameObject& o);
+
+// A person's hand on the buttons: a press comes at least the reaction time after what it answers
+// first showed, and now and then somewhat later. `answering` names what is being answered (a new
+// light, a new question); a new one restarts the wait.
+class Hand {
+ public:
+  explicit Hand(uint64_t seed) : rng_(seed) {}
+  // Press `b` once `answering` has been on screen long enough; true when pressed now.
+  bool press(Autoplay::Impl& bot, Button* b, const void* answering);
+  // Get true with probability `p`: a quick player's slip.
+  bool slip(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
+  std::mt19937_64& rng() { return rng_; }
+
+ private:
+  std::mt19937_64 rng_;
+  const void* answering_ = nullptr;
+  double seenAt_ = -1, wait_ = 0;
+};
 
 // Registered players, in name order so that the bot's choices do not depend on link order.
 const std::vector<std::pair<std::string, MiniGameFactory>>& miniGames();
@@ -35,4 +71,4 @@ bool registerMiniGame(std::string name, MiniGameFactory make);
 #define LIFESIM_AUTOPLAY_CAT(a, b) LIFESIM_AUTOPLAY_CAT2(a, b)
 #define LIFESIM_AUTOPLAY_MINIGAME(name, Type)                                                   \
   static const bool LIFESIM_AUTOPLAY_CAT(autoplayRegistered_, __COUNTER__) =                    \
-      ::ls::autoplay::registerMiniGame(name, [] { return std::unique_ptr<::ls::autoplay::MiniGamePlay>(new Type()); })
+      ::ls::autoplay::registerMiniGame(name, [](uint64_t seed) { return std::unique_ptr<::ls::autoplay::MiniGamePlay>(new Type(seed)); })

@@ -10,6 +10,7 @@ namespace {
 
 class ObjectivesPopupPlay final : public MiniGamePlay {
  public:
+  explicit ObjectivesPopupPlay(uint64_t) {}
   bool onScreen(Autoplay::Impl& bot, Play& p) override {
     Button* b = bot.boundButton("closeObjectivePopUp");
     return b && b->canBePressed() && bot.eng.findObjectOfType<ControlObjectives>();
@@ -22,6 +23,7 @@ class ObjectivesPopupPlay final : public MiniGamePlay {
 
 class SteeringPlay final : public MiniGamePlay {
  public:
+  explicit SteeringPlay(uint64_t seed) : seed_(seed) {}
   bool onScreen(Autoplay::Impl& bot, Play& p) override {
     auto* steer = bot.eng.findObjectOfType<switchcontrols>();
     if (!steer || chosen_) return false;
@@ -33,7 +35,7 @@ class SteeringPlay final : public MiniGamePlay {
     static const char* const kModes[] = {"ChangeControl1", "ChangeControl2", "ChangeControl3"};
     static const char* const kNames[] = {"the steering buttons", "tilt steering", "the steering wheel"};
     if (steer->controlpopup && steer->controlpopup->activeInHierarchy()) {
-      int mode = static_cast<int>(bot.eng.config().seed % 3);
+      int mode = static_cast<int>(seed_ % 3);
       Button* b = bot.boundButton(kModes[mode]);
       if (b && b->canBePressed() && bot.pressAfterReaction(p, b)) {
         chosen_ = true;
@@ -46,6 +48,7 @@ class SteeringPlay final : public MiniGamePlay {
   }
 
  private:
+  uint64_t seed_;
   bool chosen_ = false;
 };
 

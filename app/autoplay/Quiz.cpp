@@ -26,14 +26,14 @@ namespace {
 using Puzzlebox::PZBGameController;
 using Puzzlebox::Types::PZBDynamicXML;
 
-std::string shownText(GameObject* o) {
+std::string quizShownText(GameObject* o) {
   GameObject* t = o ? o->find("Text") : nullptr;
   auto* text = t ? t->getComponent<Text>() : nullptr;
   return text ? text->text : std::string();
 }
 
 // The right answer of a sum shown as "a op b", written as the game writes answers.
-std::optional<std::string> workOut(const std::string& q) {
+std::optional<std::string> quizWorkOut(const std::string& q) {
   std::istringstream in(q);
   long long a = 0, b = 0;
   std::string sign;
@@ -48,6 +48,7 @@ std::optional<std::string> workOut(const std::string& q) {
 
 class QuizPlay final : public MiniGamePlay {
  public:
+  explicit QuizPlay(uint64_t seed) : seed_(seed) {}
   bool onScreen(Autoplay::Impl& bot, Play& p) override {
     round_ = bot.eng.findObjectOfType<PZBGameController>();
     return round_ || (!carriedOn_ && carryOn(bot));
@@ -83,6 +84,7 @@ class QuizPlay final : public MiniGamePlay {
   }
 
  private:
+  uint64_t seed_;
   Ref<PZBGameController> round_;
   bool chosen_ = false;
   bool carriedOn_ = false;
@@ -122,7 +124,7 @@ class QuizPlay final : public MiniGamePlay {
       if (b && b->canBePressed()) open.push_back(c.get());
     }
     if (open.empty()) return true;  // the grid is still making its buttons
-    auto* pick = open[bot.eng.config().seed % open.size()];
+    auto* pick = open[seed_ % open.size()];
     if (bot.pressAfterReaction(p, pick->categoryObject->getComponent<Button>())) {
       chosen_ = true;
       bot.say(p, "quiz: category \"" + pick->categoryName + "\" chosen");
@@ -154,18 +156,18 @@ class QuizPlay final : public MiniGamePlay {
   }
 
   void answer(Autoplay::Impl& bot, Play& p, PZBGameController& round) {
-    std::string q = shownText(round.questionObject.get());
+    std::string q = quizShownText(round.questionObject.get());
     if (q.empty() || (askedAt_ == round.questionLimitCount && answered_ == q && round.mistakeCount == 0)) return;
     std::set<std::string> right;
     if (const auto* k = lookUp(bot, round, q)) right = *k;
-    else if (auto sum = workOut(q)) right = {*sum};
+    else if (auto sum = quizWorkOut(q)) right = {*sum};
     Button* pick = nullptr;
     Button* first = nullptr;
     for (auto& o : round.answerObjects) {
       auto* b = o ? o->getComponent<Button>() : nullptr;
       if (!b || !b->canBePressed()) continue;
       if (!first) first = b;
-      if (right.count(shownText(o.get()))) pick = b;
+      if (right.count(quizShownText(o.get()))) pick = b;
     }
     // Neither in the file nor a sum: a guess, but only at a question (not at a message such as
     // the one the round shows while it resets its list).

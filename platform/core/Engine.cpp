@@ -33,6 +33,7 @@ Engine::~Engine() {
 }
 
 Engine* Engine::current() { return g_current; }
+void Engine::makeCurrent() { g_current = this; }
 
 SettingsStore& Engine::settings() {
   if (!settings_) settings_ = std::make_unique<SettingsStore>(config_.dataDir, log_);
@@ -86,7 +87,7 @@ GameObject* Engine::copyTree(const GameObject& original, GameObject* parent, Obj
                              std::vector<std::pair<Component*, const Component*>>& comps) {
   auto obj = makeDetachedObject(original.name_);
   GameObject* raw = obj.get();
-  raw->tag_ = original.tag_;
+  raw->setTag(original.tag_);
   raw->active_ = original.active_;
   raw->localPosition_ = original.localPosition_;
   raw->localRotation_ = original.localRotation_;
@@ -184,25 +185,59 @@ bool walkActive(GameObject* o, Fn& fn) {
 }
 }  // namespace
 
-GameObject* Engine::findWithTag(std::string_view tag) const {
-  GameObject* found = nullptr;
-  auto fn = [&](GameObject* o) {
-    if (o->compareTag(tag) && !o->destroyPending()) found = o;
-    return found != nullptr;
-  };
-  for (auto& r : roots_)
-    if (walkActive(r.get(), fn)) break;
-  return found;
+void Engine::retag(GameObject& o, const std::string& oldTag) {
+  if (oldTag != "Untagged")
+    if (auto it = tagIndex_.find(oldTag); it != tagIndex_.end()) {
+      std::erase(it->second, &o);
+      if (it->second.empty()) tagIndex_.erase(it);
+    }
+  if (o.tag() != "Untagged") tagIndex_[o.tag()].push_back(&o);
 }
+
+namespace {
+// Where an object stands in hierarchy order: its root's place among the roots, then each
+// ancestor's place among its siblings. Empty for an object not in the world (being built).
+std::vector<std::size_t> hierarchyPlace(const GameObject* o, const std::vector<std::unique_ptr<GameObject>>& roots) {
+  std::vector<std::size_t> place;
+  for (; o->parent(); o = o->parent()) place.push_back(static_cast<std::size_t>(o->siblingIndex()));
+  auto it = std::find_if(roots.begin(), roots.end(), [o](auto& r) { return r.get() == o; });
+  if (it == roots.end()) return {};
+  place.push_back(static_cast<std::size_t>(it - roots.begin()));
+  std::reverse(place.begin(), place.end());
+  return place;
+}
+}  // namespace
 
 std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
-  auto fn = [&](GameObject* o) {
-    if (o->compareTag(tag) && !o->destroyPending()) out.push_back(o);
-    return false;
-  };
-  for (auto& r : roots_) walkActive(r.get(), fn);
+  auto it = tagIndex_.find(tag);
+  if (it == tagIndex_.end()) return out;
+  for (GameObject* o : it->second)
+    if (o->activeInHierarchy() && !o->destroyPending()) out.push_back(o);
+  if (out.size() > 1) {
+    std::vector<std::pair<std::vector<std::size_t>, GameObject*>> placed;
+    for (GameObject* o : out)
+      if (auto place = hierarchyPlace(o, roots_); !place.empty()) placed.emplace_back(std::move(place), o);
+    std::sort(placed.begin(), placed.end());
+    out.clear();
+    for (auto& [place, o] : placed) out.push_back(o);
+  }
   return out;
+}
+
+GameObject* Engine::findWithTag(std::string_view tag) const {
+  auto it = tagIndex_.find(tag);
+  if (it == tagIndex_.end()) return nullptr;
+  GameObject* only = nullptr;
+  for (GameObject* o : it->second)
+    if (o->activeInHierarchy() && !o->destroyPending()) {
+      if (only) {  // several: the first in hierarchy order
+        auto all = findAllWithTag(tag);
+        return all.empty() ? nullptr : all.front();
+      }
+      only = o;
+    }
+  return only;
 }
 
 GameObject* Engine::find(std::string_view nameOrPath) const {
@@ -368,7 +403,7 @@ void Engine::runFrame(float dt) {
 
   // 9. removals
   removePending();
-  for (Service* s : serviceOrder_) s->onFrameEnd();
+  forEachService([&](Service& s) { s.onFrameEnd(); });
 
   // 10. scene load
   if (requestedScene_) {
@@ -398,7 +433,7 @@ void Engine::physicsSteps() {
     phase_ = RoutineWait::Kind::PhysicsStep;
     runRoutines(RoutineWait::Kind::PhysicsStep);
     phase_ = RoutineWait::Kind::None;
-    for (Service* s : serviceOrder_) s->onPhysicsStep(fixed);
+    forEachService([&](Service& s) { s.onPhysicsStep(fixed); });
     time_.inPhysics_ = false;
   }
   if (steps == 16) time_.fixedTime_ = time_.time_;  // too far behind: drop the rest

@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace ls {
@@ -62,6 +63,8 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
   [[nodiscard]] static Engine* current();  // Get the engine that runs now, or nullptr.
+  // Make this the current engine again after another one (a checker's) was made and dropped.
+  void makeCurrent();
 
   // services
   [[nodiscard]] Log& log() { return log_; }
@@ -92,6 +95,8 @@ class Engine {
   void destroy(Component* component);
 
   // look-ups: active objects only
+  // By tag: from an index of the tagged objects kept as tags are set and objects go, the first
+  // active one in hierarchy order.
   [[nodiscard]] GameObject* findWithTag(std::string_view tag) const;
   [[nodiscard]] std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
   [[nodiscard]] GameObject* find(std::string_view nameOrPath) const;  // "Name" anywhere, or "Root/Child"
@@ -169,6 +174,7 @@ class Engine {
   std::unique_ptr<GameObject> detachObject(GameObject* o);
   void attachRoot(std::unique_ptr<GameObject> o, std::size_t index = SIZE_MAX);
   std::unique_ptr<GameObject> makeDetachedObject(std::string name);  // not in the world until attached
+  void retag(GameObject& o, const std::string& oldTag);              // after its tag changed or it went
 
  private:
   friend class SceneReader;
@@ -178,6 +184,12 @@ class Engine {
   struct DelayedDestroy;
 
   void runFrame(float dt);
+  // Call `fn` on every service in the order they were made; one made during the walk (a speech
+  // bubble's, shown from a physics step) is called too, and the walk survives the list growing.
+  template <class F>
+  void forEachService(F fn) {
+    for (std::size_t i = 0; i < serviceOrder_.size(); ++i) fn(*serviceOrder_[i]);
+  }
   void deliverWidgetEvent(const InputEvent& e);
   void runPendingStarts();
   void physicsSteps();
@@ -207,6 +219,13 @@ class Engine {
   std::map<std::type_index, std::unique_ptr<Service>> services_;
   std::vector<Service*> serviceOrder_;
 
+  // Every object of this engine with a tag other than "Untagged", by tag. Declared before the
+  // objects so that it outlives them.
+  struct TagHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::vector<GameObject*>, TagHash, std::equal_to<>> tagIndex_;
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::string sceneName_;
 

@@ -23,7 +23,7 @@ void Engine::loadScene(std::string name) {
 }
 
 void Engine::unloadScene() {
-  for (Service* s : serviceOrder_) s->onSceneUnloading();
+  forEachService([&](Service& s) { s.onSceneUnloading(); });
   std::vector<Ref<GameObject>> leaving;
   for (auto& r : roots_)
     if (!r->keepOnLoad_) leaving.emplace_back(r.get());
@@ -96,7 +96,7 @@ LoadResult Engine::loadSceneText(const std::string& name, const std::string& tex
   }
   markHierarchyDirty();
   activateRoots(newRoots);
-  for (Service* s : serviceOrder_) s->onSceneLoaded();
+  forEachService([&](Service& s) { s.onSceneLoaded(); });
   return result;
 }
 

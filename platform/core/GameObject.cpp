@@ -13,9 +13,18 @@ GameObject::~GameObject() {
   // Components go first: their destructors may still look at the object.
   components_.clear();
   children_.clear();
+  if (tag_ != "Untagged") {
+    std::string was = std::move(tag_);
+    tag_ = "Untagged";
+    engine_->retag(*this, was);
+  }
 }
 
-void GameObject::setTag(std::string tag) { tag_ = tag.empty() ? "Untagged" : std::move(tag); }
+void GameObject::setTag(std::string tag) {
+  std::string was = std::move(tag_);
+  tag_ = tag.empty() ? "Untagged" : std::move(tag);
+  if (tag_ != was) engine_->retag(*this, was);
+}
 
 std::string GameObject::path() const {
   std::string p = name_;

@@ -20,4 +20,10 @@ Camera* Camera::main(const Engine& engine) {
   return nullptr;
 }
 
+Camera* Camera::view(const Engine& engine) {
+  for (Camera* c : engine.findObjectsOfType<Camera>())
+    if (c->enabled() && !c->gameObject().compareTag("MainCamera")) return c;
+  return main(engine);
+}
+
 }  // namespace ls

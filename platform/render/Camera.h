@@ -21,6 +21,11 @@ class Camera final : public Component {
 
   // Get the scene's main camera, or nullptr.
   [[nodiscard]] static Camera* main(const Engine& engine);
+  // Get the camera the world is seen from: a camera the game switches on for a moment (a cut-scene,
+  // an event, a view out of the window: enabled, on an active object not tagged "MainCamera")
+  // takes over from the main camera while it is on, as a camera drawn after it would; else the
+  // main camera; nullptr when neither.
+  [[nodiscard]] static Camera* view(const Engine& engine);
 };
 
 }  // namespace ls

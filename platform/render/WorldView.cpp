@@ -10,6 +10,7 @@
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <glm/matrix.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,8 @@ namespace ls::render {
 namespace {
 
 glm::vec3 gv(Vec3 v) { return {v.x, v.y, v.z}; }
+
+constexpr float kCutAwayAlpha = 0.28f;
 
 glm::mat4 localMatrix(const GameObject& o) {
   Quat q = o.localRotation();
@@ -58,25 +61,51 @@ float hash01(uint32_t i, uint32_t salt) {
   return static_cast<float>(h & 0xffffffu) / 16777216.0f;
 }
 
+// Check whether the segment a..b crosses the unit box (-0.5..0.5 on each axis) that `model` places.
+bool segmentHitsBox(const glm::mat4& model, glm::vec3 a, glm::vec3 b) {
+  if (std::abs(glm::determinant(model)) < 1e-12f) return false;
+  glm::mat4 inv = glm::inverse(model);
+  glm::vec3 p = glm::vec3(inv * glm::vec4(a, 1)), q = glm::vec3(inv * glm::vec4(b, 1));
+  glm::vec3 d = q - p;
+  float t0 = 0, t1 = 1;
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(d[i]) < 1e-9f) {
+      if (p[i] < -0.5f || p[i] > 0.5f) return false;
+      continue;
+    }
+    float ta = (-0.5f - p[i]) / d[i], tb = (0.5f - p[i]) / d[i];
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
 struct Collector {
   WorldView& view;
   Batcher batcher;
   glm::mat4 cameraRotation{1.0f};  // particles turn to face the camera
+  // Walls and roofs between the camera and the one it follows are seen through, as a life sim's
+  // cut-away does: the player is never lost behind the house it stands in.
+  const GameObject* focus = nullptr;
+  glm::vec3 eye{0}, target{0};
 
-  void visit(const GameObject& o, const glm::mat4& parent) {
+  void visit(const GameObject& o, const glm::mat4& parent, bool inFocus = false) {
     if (!o.activeInHierarchy()) return;
+    inFocus = inFocus || &o == focus;
     glm::mat4 world = parent * localMatrix(o);
     for (auto& c : o.components()) {
       if (!c->enabled()) continue;
-      if (auto* m = dynamic_cast<const MeshRenderer*>(c.get())) mesh(*m, world);
+      if (auto* m = dynamic_cast<const MeshRenderer*>(c.get())) mesh(*m, world, inFocus);
       else if (auto* s = dynamic_cast<const SpriteRenderer*>(c.get())) sprite(*s, world);
       else if (auto* t = dynamic_cast<const TextMesh*>(c.get())) text(*t, world);
       else if (auto* p = dynamic_cast<const ParticleSystem*>(c.get())) particles(*p, world);
     }
-    for (std::size_t i = 0; i < o.childCount(); ++i) visit(*o.child(i), world);
+    for (std::size_t i = 0; i < o.childCount(); ++i) visit(*o.child(i), world, inFocus);
   }
 
-  void mesh(const MeshRenderer& m, const glm::mat4& world) {
+  void mesh(const MeshRenderer& m, const glm::mat4& world, bool inFocus) {
     Color color = m.color;
     Picture picture;
     if (m.material) {
@@ -85,7 +114,12 @@ struct Collector {
     }
     if (color.a <= 0) return;
     glm::mat4 model = glm::scale(glm::translate(world, gv(m.center)), gv(m.size));
-    batcher.batch(m.mesh, picture, color.a < 1, m.castShadows).instances.push_back({model, color});
+    bool shadows = m.castShadows;
+    if (focus && !inFocus && color.a >= 1 && segmentHitsBox(model, eye, target)) {
+      color.a = kCutAwayAlpha;
+      shadows = false;
+    }
+    batcher.batch(m.mesh, picture, color.a < 1, shadows).instances.push_back({model, color});
   }
 
   void sprite(const SpriteRenderer& s, const glm::mat4& world) {
@@ -154,7 +188,7 @@ WorldView collectWorld(const Engine& engine, float aspect) {
   view.ambientColor = Color(0.42f, 0.45f, 0.52f);
   view.time = const_cast<Engine&>(engine).time().time();
   Collector collect{view, {}};
-  if (Camera* cam = Camera::main(engine)) {
+  if (Camera* cam = Camera::view(engine)) {
     CameraView& c = view.camera;
     c.found = true;
     c.eye = cam->gameObject().position();
@@ -168,6 +202,14 @@ WorldView collectWorld(const Engine& engine, float aspect) {
     c.view = glm::lookAtLH(gv(c.eye), gv(c.eye + c.forward), gv(up));
     c.projection = glm::perspectiveLH_NO(glm::radians(c.fieldOfView), std::max(aspect, 0.01f), c.nearClip, c.farClip);
     collect.cameraRotation = glm::mat4_cast(glm::quat(q.w, q.x, q.y, q.z));
+    // The one the camera follows: the player on foot, else the player's car.
+    GameObject* f = engine.findWithTag("Player");
+    if (!f) f = engine.findWithTag("PlayerVehicle");
+    if (f && distance(f->position(), c.eye) < 30) {
+      collect.focus = f;
+      collect.eye = gv(c.eye);
+      collect.target = gv(f->position()) + glm::vec3(0, 1.2f, 0);
+    }
   }
   if (auto* fx = engine.findService<CameraEffects>()) view.drunk = fx->drunkStrength();
   for (GameObject* root : engine.roots()) collect.visit(*root, glm::mat4(1.0f));

@@ -66,7 +66,7 @@ struct WorldView {
   [[nodiscard]] int instanceCount() const;
 };
 
-// Read the frame the engine left: the main camera (see Camera::main) seen at `aspect` (width /
+// Read the frame the engine left: the viewing camera (see Camera::view) seen at `aspect` (width /
 // height), every enabled MeshRenderer, SpriteRenderer, TextMesh and playing ParticleSystem on an
 // active object.
 [[nodiscard]] WorldView collectWorld(const Engine& engine, float aspect);

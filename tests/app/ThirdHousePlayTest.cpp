@@ -1,6 +1,7 @@
 // The bot plays levels 9 to 12 (the third house) as a person would, in the real executable: the
 // bath, the quiz night, the race and the exam with the chase, each won on every seed tried with at
-// least a fifth of the countdown of the objective it ended on still to spare.
+// least a fifth of the countdown of the objective it ended on still to spare; and a new game played
+// from the menu through all twelve levels.
 #include "tests/app/LifesimProcess.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,22 @@ TEST_F(ThirdHousePlay, EachLevelIsWonWithAFifthOfItsCountdownToSpareOnEverySeed)
       auto stored = runLifesim("prefs get openlevel" + data);
       EXPECT_NE(stored.out.find(std::to_string(level + 1)), std::string::npos) << stored.out;
     }
+  }
+}
+
+TEST_F(ThirdHousePlay, ANewGameIsPlayedThroughAllTwelveLevels) {
+  for (const char* seed : {"1", "7"}) {
+    SCOPED_TRACE(std::string("seed ") + seed);
+    std::filesystem::remove_all(dir);
+    std::string data = " --data-dir " + dir.string();
+    auto r = runLifesim(std::string("play --autoplay --seed ") + seed + data);
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    for (int level = 1; level <= 12; ++level)
+      EXPECT_NE(r.out.find("| " + std::to_string(level) + " | complete |"), std::string::npos) << level << "\n" << r.out;
+    EXPECT_NE(r.out.find("Level 12 was the last level."), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"openlevel\" is 13"), std::string::npos) << r.out;
+    auto stored = runLifesim("prefs get openlevel" + data);
+    EXPECT_NE(stored.out.find("13"), std::string::npos) << stored.out;
   }
 }
 

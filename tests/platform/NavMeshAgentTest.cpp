@@ -4,6 +4,7 @@
 #include "app/Runner.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/Navigation.h"
+#include "platform/physics/Collider.h"
 #include "tests/platform/ServiceTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -38,6 +38,9 @@ TEST(StorePage, RateAndShareTakeTheAddressFromTheBuildSettings) {
   std::filesystem::create_directories(content.path() / "scenes");
   std::filesystem::copy_file(std::filesystem::path(LIFESIM_DEFAULT_CONTENT_DIR) / "scenes" / "Menu.json",
                              content.path() / "scenes" / "Menu.json");
+  // The menu's buttons show the project's pictures.
+  std::filesystem::copy(std::filesystem::path(LIFESIM_DEFAULT_CONTENT_DIR) / "resources", content.path() / "resources",
+                        std::filesystem::copy_options::recursive);
   ls::test::writeBytes(content.path() / "build-settings.json", R"({"storePageAddress": "https://store.example/other"})");
   ls::Runner run({.contentDir = content.path()});
   ASSERT_TRUE(run.loadScene("Menu").ok());

@@ -35,8 +35,13 @@ const Registrar<FrameHook> kMixer("sound", 0, [](GameWindow& w) { return std::ma
 }  // namespace
 
 MixerOutput::MixerOutput(std::filesystem::path resourcesDir, Log& log) : dir_(std::move(resourcesDir)), log_(log) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log_.warningf("audio: no sound device ({}); the game plays silent", SDL_GetError());
+    return;
+  }
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    log_.warningf("audio: no sound device ({}); the game plays silent", Mix_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
   Mix_Init(MIX_INIT_OGG);

@@ -28,12 +28,13 @@ float stickValue(Sint16 v) {
 }  // namespace
 
 KeyPadInput::KeyPadInput(GameWindow& window) : window_(window) {
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-    window_.engine().log().warningf("input: no gamepad support: {}", SDL_GetError());
+  padSupport_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (!padSupport_) window_.engine().log().warningf("input: no gamepad support: {}", SDL_GetError());
 }
 
 KeyPadInput::~KeyPadInput() {
   if (pad_) SDL_GameControllerClose(pad_);
+  if (padSupport_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 std::string KeyPadInput::keyName(int k) {

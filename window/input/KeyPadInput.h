@@ -38,6 +38,7 @@ class KeyPadInput final : public EventHandler {
   std::map<std::string, bool> held_;
   float stickX_ = 0, stickY_ = 0, gas_ = 0, brake_ = 0;
   bool focusVisible_ = false;
+  bool padSupport_ = false;
 };
 
 }  // namespace ls::window

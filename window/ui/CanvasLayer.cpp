@@ -33,6 +33,20 @@ const Color kFocus{1.0f, 0.82f, 0.2f, 1};
 const Color kListBack{0.12f, 0.14f, 0.2f, 0.96f};
 const Color kListPick{0.25f, 0.45f, 0.85f, 1};
 
+// Frames drawn in nine slices so their rounded corners keep their shape at any size: the border
+// of each picture in its own pixels (the generator's corner radius and rim).
+struct SlicedSprite {
+  const char* path;
+  float border;
+};
+constexpr SlicedSprite kSliced[] = {{"Images/ui_button", 28}, {"Images/ui_panel", 36}, {"Images/ui_bar", 16}};
+
+float sliceBorder(const std::string& path) {
+  for (const SlicedSprite& s : kSliced)
+    if (path == s.path) return s.border;
+  return 0;
+}
+
 Color mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 Rect2D toRect(const PixelRect& r) { return {r.x, r.y, r.w, r.h}; }
@@ -67,7 +81,27 @@ Color CanvasLayer::buttonTint(bool usable, bool hovered, bool held, bool focused
 
 void CanvasLayer::quad(const PixelRect& r, const std::string& sprite, Color c) {
   const GlTexture& t = sprite.empty() ? textures_.white() : textures_.get(sprite);
-  batch_.quad(toRect(r), t.id, {0, 0, 1, 1}, c);
+  if (float b = sliceBorder(sprite); b > 0 && t.width > 0 && t.height > 0)
+    sliced(r, t, b, c);
+  else
+    batch_.quad(toRect(r), t.id, {0, 0, 1, 1}, c);
+}
+
+void CanvasLayer::sliced(const PixelRect& r, const GlTexture& tex, float border, Color c) {
+  // The border on the screen is the picture's, but never more than half the rectangle.
+  float bx = std::min(border, r.w / 2), by = std::min(border, r.h / 2);
+  float b = std::min(bx, by);
+  float u = border / static_cast<float>(tex.width), v = border / static_cast<float>(tex.height);
+  const float xs[4] = {r.x, r.x + b, r.x + r.w - b, r.x + r.w};
+  const float ys[4] = {r.y, r.y + b, r.y + r.h - b, r.y + r.h};
+  const float us[4] = {0, u, 1 - u, 1};
+  const float vs[4] = {0, v, 1 - v, 1};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      float w = xs[i + 1] - xs[i], h = ys[j + 1] - ys[j];
+      if (w <= 0 || h <= 0) continue;
+      batch_.quad({xs[i], ys[j], w, h}, tex.id, {us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]}, c);
+    }
 }
 
 void CanvasLayer::drawFrame(const PixelRect& r, float t, Color c) {
@@ -128,7 +162,12 @@ void CanvasLayer::drawImage(const LaidOutElement& e, const Image& image, Color t
   const PixelRect& r = e.rect;
   float f = image.fillAmount();
   switch (image.fillMethod) {
-    case FillMethod::None: batch_.quad(toRect(r), tex.id, {0, 0, 1, 1}, c); return;
+    case FillMethod::None:
+      if (float b = image.sprite ? sliceBorder(image.sprite->path) : 0; b > 0 && tex.width > 0 && tex.height > 0)
+        sliced(r, tex, b, c);
+      else
+        batch_.quad(toRect(r), tex.id, {0, 0, 1, 1}, c);
+      return;
     case FillMethod::Horizontal: batch_.quad({r.x, r.y, r.w * f, r.h}, tex.id, {0, 0, f, 1}, c); return;
     case FillMethod::Vertical:
       batch_.quad({r.x, r.y + r.h * (1 - f), r.w, r.h * f}, tex.id, {0, 1 - f, 1, f}, c);
@@ -235,7 +274,7 @@ void CanvasLayer::drawOpenList(const LaidOutElement& e) {
 void CanvasLayer::drawMinimap(const LaidOutElement& e, const NavigationHUD& hud) {
   const PixelRect& r = e.rect;
   Engine& eng = window_.engine();
-  quad(r, "Images/ui_panel", {0.16f, 0.3f, 0.2f, 0.92f});
+  quad(r, "", {0.16f, 0.3f, 0.2f, 0.92f});
   // Thirty metres from the centre to the map's edge, north up turned by the camera's heading.
   float metres = 30;
   float ppm = std::min(r.w, r.h) / 2 / metres;

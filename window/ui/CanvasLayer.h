@@ -21,6 +21,7 @@ namespace ls::window {
 class Batch2D;
 class PointerInput;
 class TextureCache;
+struct GlTexture;
 
 class CanvasLayer final : public OverlayLayer {
  public:
@@ -45,6 +46,7 @@ class CanvasLayer final : public OverlayLayer {
   void drawSpeechBubble(const FrameContext& frame);
   void drawFrame(const PixelRect& r, float thickness, Color c);
   void quad(const PixelRect& r, const std::string& sprite, Color c);
+  void sliced(const PixelRect& r, const GlTexture& tex, float border, Color c);
 
   GameWindow& window_;
   Batch2D& batch_;
