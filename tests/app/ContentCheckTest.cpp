@@ -71,6 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
              {{E, "levels/level1.json", "Levels/Level1/Checkpoints/Sink", {"unknown field \"triger\"", "CheckPointSystem", "trigger"}}}},
         Case{"button-op", {{E, "scenes/Menu.json", "Canvas/Play", {"onClick", "menu", "no operation \"PlayGame\""}}}},
         Case{"malformed", {{E, "scenes/Menu.json", "line 3, column 3", {"malformed JSON"}}}},
+        Case{"number-out-of-range", {{E, "scenes/Menu.json", "line 3, column 37", {"number out of range: 1e999"}}}},
+        // what lies outside the content folder: an include, a scene loaded by name
+        Case{"include-outside",
+             {{E, "scenes/Menu.json", "Menu", {"included file", "unknown-type/scenes/Menu.json", "is outside the content folder"}}}},
+        Case{"scene-name-outside",
+             {{E, "scenes/Menu.json", "Quit", {"PZBLoadLevel.levelName", "\"../../outside\" leaves the content folder"}}}},
         // objectives and the names checkpoints report
         Case{"objective-unreported",
              {{E, "levels/level1.json", "Levels/Level1", {"objective 1", "\"B\"", "reported by nothing", "no checkpoint"}}}},
@@ -107,6 +113,22 @@ INSTANTIATE_TEST_SUITE_P(
              {{W, "scenes/quiz.json", "Quiz", {"\"questions/missing.xml\"", "does not resolve", "no file"}},
               {W, "scenes/quiz.json", "Web", {"\"quiz.example.org/q.xml\"", "no http://"}}}},
         Case{"race-no-rival", {{W, "scenes/1.json", "Level1/Finish", {"RaceDestination", "\"Rival\"", "cannot be lost"}}}},
+        // placed mini-games that leave the player stuck: names the dust spots look up, a workout
+        // nothing starts and that cannot make 100, a bath menu that never comes back, a quiz
+        // without its game flow in a level nothing else ends, walkers off the ground
+        Case{"minigame-names",
+             {{W, "scenes/1.json", "Dust/Spot1", {"\"Dad Rigged Prefab\"", "no such object"}},
+              {W, "scenes/1.json", "Dust/Spot1", {"\"ThirdPersonController\"", "Animator"}}}},
+        Case{"workout",
+             {{W, "scenes/1.json", "Workout", {"nothing starts", "forcePT.btnchkinvoke"}},
+              {W, "scenes/1.json", "Workout", {"95 points", "never makes exactly 100"}}}},
+        Case{"bath-menu", {{W, "scenes/1.json", "Bath", {"\"Bath/Menu\"", "nothing in the scene shows it again"}}}},
+        Case{"minigame-no-flow",
+             {{W, "scenes/1.json", "Level1", {"\"B\"", "reported by nothing", "shapesQuiz may end it"}},
+              {W, "scenes/1.json", "Level1/Quiz", {"shapesQuiz.GM is empty", "objective \"B\"", "tagged \"GameManager\""}}}},
+        Case{"walker-off-ground",
+             {{W, "scenes/1.json", "InTheAir", {"no walkable ground", "(30.00, 3.00, 0.00)"}},
+              {W, "scenes/1.json", "InWall", {"inside a solid", "(1.00, 0.00, 4.00)"}}}},
         // warnings alone: a chain out of objective order, a level file nothing includes
         Case{"warnings",
              {{W, "scenes/1.json", "Level1/Checkpoints/CP2", {"\"A\"", "list order"}},
