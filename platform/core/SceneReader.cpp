@@ -20,7 +20,7 @@ struct SceneReader::Deferred {
   std::function<Object*(GameObject*)> pick;
   std::function<void(Object*)> assign;
   GameObject* from;
-  std::string where;
+  Place where;
 };
 
 bool jsonFitsInt(const json& j) {
@@ -38,43 +38,51 @@ SceneReader::~SceneReader() = default;
 
 Resources& SceneReader::resources() { return engine_.resources(); }
 
-SceneReader::Scope::Scope(SceneReader& r, std::string segment) : r_(r) { r_.path_.push_back(std::move(segment)); }
-SceneReader::Scope::~Scope() { r_.path_.pop_back(); }
+SceneReader::Scope::Scope(SceneReader& r, std::string segment) : r_(r), saved_(r.here_) {
+  r_.nodes_.push_back({r_.here_, r_.fileIndex_.empty() ? kNone : r_.fileIndex_.back(), kNone, std::move(segment)});
+  r_.here_ = static_cast<uint32_t>(r_.nodes_.size() - 1);
+}
+SceneReader::Scope::~Scope() { r_.here_ = saved_; }
 
-std::string SceneReader::location() const {
-  std::string p;
-  for (auto& s : path_) p += "/" + s;
-  if (p.empty()) p = "/";
-  std::string file = files_.empty() ? std::string("?") : files_.back().string();
-  return "scene: [" + file + "] " + p;
+SceneReader::Place SceneReader::placeAt(Place in, std::size_t index) {
+  nodes_.push_back({in.node, in.file, kNone, std::to_string(index)});
+  return {static_cast<uint32_t>(nodes_.size() - 1), in.file};
 }
 
-void SceneReader::error(const std::string& message) { record(location(), message); }
-void SceneReader::errorAt(const std::string& where, const std::string& message) { record(where, message); }
+std::string SceneReader::pathOf(uint32_t from, uint32_t to) const {
+  std::vector<const std::string*> segments;
+  for (uint32_t n = from; n != to && n != kNone; n = nodes_[n].parent) segments.push_back(&nodes_[n].segment);
+  std::string p;
+  for (auto it = segments.rbegin(); it != segments.rend(); ++it) p += (p.empty() ? "" : "/") + **it;
+  return p;
+}
 
-void SceneReader::record(const std::string& where, const std::string& message) {
-  errors_.push_back(where + ": " + message);
-  // `where` is a location(): the innermost object read at or above it names the problem.
-  constexpr std::string_view kPrefix = "scene: [";
-  std::size_t root = where.find("] /", kPrefix.size());
+std::string SceneReader::locationOf(Place place) const {
+  std::string file = place.file == kNone ? std::string("?") : filesRead_[place.file].string();
+  return "scene: [" + file + "] /" + pathOf(place.node, kNone);
+}
+
+void SceneReader::error(const std::string& message) { record(place(), message); }
+void SceneReader::errorAt(Place place, const std::string& message) { record(place, message); }
+
+void SceneReader::record(Place where, const std::string& message) {
+  errors_.push_back(locationOf(where) + ": " + message);
+  // The innermost object read at or above the place names the problem.
   Problem p;
   p.message = message;
-  for (std::size_t end = where.size(); root != std::string::npos && end > root + 2;
-       end = where.rfind('/', end - 1)) {
-    auto it = objectAt_.find(std::string_view(where).substr(0, end));
-    if (it == objectAt_.end()) continue;
-    p.file = it->second.file;
-    p.object = it->second.object;
-    p.where = end < where.size() ? where.substr(end + 1) : "";
+  for (uint32_t n = where.node; n != kNone; n = nodes_[n].parent) {
+    uint32_t o = nodes_[n].startsObject;
+    if (o == kNone) continue;
+    p.file = filesRead_[objects_[o].file];
+    std::vector<const std::string*> names;
+    for (uint32_t k = o; k != kNone; k = objects_[k].enclosing) names.push_back(&objects_[k].name);
+    for (auto it = names.rbegin(); it != names.rend(); ++it) p.object += (p.object.empty() ? "" : "/") + **it;
+    p.where = pathOf(where.node, n);
     problems_.push_back(std::move(p));
     return;
   }
-  if (root != std::string::npos && where.starts_with(kPrefix)) {
-    p.file = where.substr(kPrefix.size(), root - kPrefix.size());
-    p.where = where.substr(root + 2);
-  } else {
-    p.where = where;
-  }
+  if (where.file != kNone) p.file = filesRead_[where.file];
+  p.where = "/" + pathOf(where.node, kNone);
   problems_.push_back(std::move(p));
 }
 
@@ -85,7 +93,7 @@ void SceneReader::fileError(const std::filesystem::path& file, const std::string
 
 const std::filesystem::path* SceneReader::fileOf(const GameObject& object) const {
   auto it = fileOf_.find(&object);
-  return it == fileOf_.end() ? nullptr : &it->second;
+  return it == fileOf_.end() ? nullptr : &filesRead_[it->second];
 }
 
 namespace {
@@ -116,7 +124,7 @@ void SceneReader::deferReference(std::string path, std::string wanted, std::func
   d->pick = std::move(pick);
   d->assign = std::move(assign);
   d->from = current_;
-  d->where = location();
+  d->where = place();
   deferred_.push_back(std::move(d));
 }
 
@@ -217,8 +225,7 @@ bool inside(const std::filesystem::path& file, const std::filesystem::path& fold
 }
 }  // namespace
 
-bool SceneReader::includeAllowed(const std::filesystem::path& file) {
-  auto canon = canonicalOf(file);
+bool SceneReader::includeAllowed(const std::filesystem::path& file, const std::filesystem::path& canon) {
   for (auto& root : includeRoots_)
     if (inside(canon, root)) return true;
   std::string where = "the content folder \"" + engine_.config().contentDir.string() + "\"";
@@ -232,12 +239,15 @@ std::vector<std::unique_ptr<GameObject>> SceneReader::readText(const std::string
   json doc;
   engine_.noteContentRead(file, text);
   if (!parseFile(text, file, doc)) return {};
+  auto canon = canonicalOf(file);
   if (files_.empty()) {
     includeRoots_ = {canonicalOf(engine_.config().contentDir)};
-    auto own = canonicalOf(file).parent_path();
+    auto own = canon.parent_path();
     if (!inside(own, includeRoots_[0])) includeRoots_.push_back(own);
   }
   files_.push_back(file);
+  canonical_.push_back(canon);
+  fileIndex_.push_back(static_cast<uint32_t>(filesRead_.size()));
   filesRead_.push_back(file);
   if (!doc.is_object() || !doc.contains("objects")) {
     error("expected an object with the list \"objects\", got " + describe(doc));
@@ -254,6 +264,8 @@ std::vector<std::unique_ptr<GameObject>> SceneReader::readText(const std::string
   for (auto& r : roots) builtRoots_.push_back(r.get());
   if (errors_.empty()) resolveAll();
   files_.pop_back();
+  canonical_.pop_back();
+  fileIndex_.pop_back();
   if (!errors_.empty()) return {};
   return roots;
 }
@@ -273,10 +285,8 @@ void SceneReader::readInclude(const std::string& relative, GameObject* parent,
                               std::vector<std::unique_ptr<GameObject>>* roots) {
   std::filesystem::path base = files_.back().parent_path();
   std::filesystem::path file = (base / relative).lexically_normal();
-  std::error_code ec;
-  auto canon = std::filesystem::weakly_canonical(file, ec);
-  for (auto& f : files_) {
-    auto c = std::filesystem::weakly_canonical(f, ec);
+  auto canon = canonicalOf(file);
+  for (auto& c : canonical_) {
     if (c == canon) {
       std::string chain;
       for (auto& g : files_) chain += g.string() + " -> ";
@@ -284,8 +294,8 @@ void SceneReader::readInclude(const std::string& relative, GameObject* parent,
       return;
     }
   }
-  if (!includeAllowed(file)) return;
-  if (objectNames_.size() + files_.size() > kMaxDepth) {
+  if (!includeAllowed(file, canon)) return;
+  if (objectDepth_ + files_.size() > kMaxDepth) {
     error("includes nest deeper than " + std::to_string(kMaxDepth) + " levels");
     return;
   }
@@ -297,9 +307,12 @@ void SceneReader::readInclude(const std::string& relative, GameObject* parent,
   engine_.noteContentRead(file, text);
   json doc;
   if (!parseFile(text, file, doc)) return;
-  auto saved = std::move(path_);
-  path_.clear();
+  // The included file's places start at its own top, outside any object of its own.
+  uint32_t savedHere = here_;
+  here_ = kNone;
   files_.push_back(file);
+  canonical_.push_back(canon);
+  fileIndex_.push_back(static_cast<uint32_t>(filesRead_.size()));
   filesRead_.push_back(file);
   if (!doc.is_object() || !doc.contains("objects")) {
     error("expected an object with the list \"objects\", got " + describe(doc));
@@ -308,7 +321,9 @@ void SceneReader::readInclude(const std::string& relative, GameObject* parent,
     readObjects(doc["objects"], parent, roots);
   }
   files_.pop_back();
-  path_ = std::move(saved);
+  canonical_.pop_back();
+  fileIndex_.pop_back();
+  here_ = savedHere;
 }
 
 void SceneReader::readObject(const json& j, GameObject* parent, std::vector<std::unique_ptr<GameObject>>* roots) {
@@ -325,15 +340,19 @@ void SceneReader::readObject(const json& j, GameObject* parent, std::vector<std:
     return;
   }
   // Refused before anything of it is built: the engine walks hierarchies by recursion.
-  if (objectNames_.size() + files_.size() > kMaxDepth) {
+  if (objectDepth_ + files_.size() > kMaxDepth) {
     error("objects nest deeper than " + std::to_string(kMaxDepth) + " levels (includes counted); flatten the hierarchy");
     return;
   }
   // Named before anything of it is read, so that every problem found in it names it.
-  objectNames_.push_back(j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject");
-  std::string objectPath;
-  for (auto& n : objectNames_) objectPath += (objectPath.empty() ? "" : "/") + n;
-  objectAt_[location()] = {files_.back(), objectPath};
+  auto named = j.find("name");
+  objects_.push_back({fileIndex_.back(), enclosingObject_,
+                      named != j.end() && named->is_string() ? named->get<std::string>() : "GameObject"});
+  const uint32_t self = static_cast<uint32_t>(objects_.size() - 1);
+  if (here_ != kNone) nodes_[here_].startsObject = self;
+  const uint32_t savedEnclosing = enclosingObject_;
+  enclosingObject_ = self;
+  ++objectDepth_;
   static const std::set<std::string> keys = {"name", "tag", "active", "position", "rotation", "scale",
                                               "components", "children", "keepOnLoad", "comment"};
   for (auto& [key, v] : j.items())
@@ -352,7 +371,7 @@ void SceneReader::readObject(const json& j, GameObject* parent, std::vector<std:
   }
   auto owned = engine_.makeDetachedObject(name);
   GameObject* obj = owned.get();
-  fileOf_[obj] = files_.back();
+  fileOf_[obj] = fileIndex_.back();
   if (parent) {
     obj->parent_ = parent;
     parent->children_.push_back(std::move(owned));
@@ -414,7 +433,8 @@ void SceneReader::readObject(const json& j, GameObject* parent, std::vector<std:
     auto s = at("children");
     readObjects(j["children"], obj, nullptr);
   }
-  objectNames_.pop_back();
+  --objectDepth_;
+  enclosingObject_ = savedEnclosing;
 }
 
 void SceneReader::readComponent(const json& j, GameObject& obj) {

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -59,9 +60,16 @@ class SceneReader {
   // Resolve the references read so far against the running scene (values parsed from text).
   void resolveNow() { resolveAll(); }
 
+  // Where something was read: kept cheaply while reading, spelled out only for a message.
+  struct Place {
+    uint32_t node;  // the innermost JSON key or index, or kNone at the top of the file
+    uint32_t file;  // in filesRead()
+  };
+  static constexpr uint32_t kNone = UINT32_MAX;
+
   // used by value types while reading
-  void error(const std::string& message);                               // at the current file and path
-  void errorAt(const std::string& location, const std::string& message);  // at a location() kept earlier
+  void error(const std::string& message);                       // at the current file and path
+  void errorAt(Place place, const std::string& message);        // at a place() kept earlier
   void mismatch(std::string_view expected, const nlohmann::json& got);  // "expected X, got Y"
   class Scope {
    public:
@@ -71,6 +79,7 @@ class SceneReader {
 
    private:
     SceneReader& r_;
+    uint32_t saved_;
   };
   [[nodiscard]] Scope at(std::string_view key) { return Scope(*this, std::string(key)); }
   [[nodiscard]] Scope at(std::size_t index) { return Scope(*this, std::to_string(index)); }
@@ -83,7 +92,10 @@ class SceneReader {
   [[nodiscard]] Engine& engine() { return engine_; }
   [[nodiscard]] Resources& resources();
   [[nodiscard]] GameObject* currentObject() const { return current_; }
-  [[nodiscard]] std::string location() const;  // "scene: [file] /json/path"
+  [[nodiscard]] Place place() const { return {here_, fileIndex_.empty() ? kNone : fileIndex_.back()}; }
+  [[nodiscard]] Place placeAt(Place in, std::size_t index);  // Get the place of element `index` inside `in`.
+  [[nodiscard]] std::string location() const { return locationOf(place()); }  // "scene: [file] /json/path"
+  [[nodiscard]] std::string locationOf(Place place) const;
 
   // Find an object by a reference path: "Root/Child" from the scene root, "./Child" or "../Sibling"
   // relative to `from`.
@@ -98,26 +110,39 @@ class SceneReader {
   void readComponent(const nlohmann::json& j, GameObject& obj);
   bool parseFile(const std::string& text, const std::filesystem::path& file, nlohmann::json& out);
   void resolveAll();
-  void record(const std::string& where, const std::string& message);  // errors_ and problems_
+  void record(Place where, const std::string& message);  // errors_ and problems_
+  [[nodiscard]] std::string pathOf(uint32_t from, uint32_t to) const;  // "a/b/c": the keys below `to` up to `from`
   // A problem of a whole file (it cannot be read or parsed), outside any object.
   void fileError(const std::filesystem::path& file, const std::string& where, const std::string& message);
   // Check that an included file lies inside one of includeRoots_; false with a message if not.
-  bool includeAllowed(const std::filesystem::path& file);
+  bool includeAllowed(const std::filesystem::path& file, const std::filesystem::path& canon);
 
 
   Engine& engine_;
   std::vector<std::string> errors_;
   std::vector<Problem> problems_;
-  struct ObjectAt {
-    std::filesystem::path file;
-    std::string object;
+  // Every JSON key and index entered, as a tree: a place is one of them, spelled out on demand.
+  struct Node {
+    uint32_t parent;
+    uint32_t file;
+    uint32_t startsObject;  // the object read at this place, or kNone
+    std::string segment;
   };
-  std::map<std::string, ObjectAt, std::less<>> objectAt_;  // location() of each object read
-  std::vector<std::string> objectNames_;                   // the names from the root to the object read
-  std::unordered_map<const GameObject*, std::filesystem::path> fileOf_;
+  struct ObjectRecord {
+    uint32_t file;
+    uint32_t enclosing;  // the object it is a child of (across includes), or kNone
+    std::string name;
+  };
+  std::vector<Node> nodes_;
+  uint32_t here_ = kNone;
+  std::vector<ObjectRecord> objects_;
+  uint32_t enclosingObject_ = kNone;
+  std::size_t objectDepth_ = 0;
+  std::unordered_map<const GameObject*, uint32_t> fileOf_;  // in filesRead_
   std::vector<std::filesystem::path> filesRead_;
-  std::vector<std::string> path_;
-  std::vector<std::filesystem::path> files_;  // the include stack
+  std::vector<std::filesystem::path> files_;     // the include stack
+  std::vector<std::filesystem::path> canonical_;  // the same, absolute and free of links
+  std::vector<uint32_t> fileIndex_;              // the same, in filesRead_
   // Includes resolve inside the content folder, and inside the folder of a scene file read from
   // outside it (a test's fixture named by its path).
   std::vector<std::filesystem::path> includeRoots_;

@@ -64,12 +64,12 @@ class BindingListType final : public VectorType<ButtonBinding> {
   void read(void* dst, const nlohmann::json& j, SceneReader& r) const override {
     VectorType<ButtonBinding>::read(dst, j, r);
     auto* list = static_cast<std::vector<ButtonBinding>*>(dst);
-    std::string where = r.location();
+    SceneReader::Place where = r.place();
     SceneReader* reader = &r;
     r.afterResolve([list, where, reader] {
       for (std::size_t i = 0; i < list->size(); ++i) {
         const ButtonBinding& b = (*list)[i];
-        std::string at = where + "/" + std::to_string(i);
+        SceneReader::Place at = reader->placeAt(where, i);
         if (!b.target) {
           reader->errorAt(at, "binding without a target object");
           continue;
