@@ -19,6 +19,7 @@ struct WindowRequest {
   int hashEvery = 60;
   std::string replay;
   bool force = false;
+  std::string scene;       // non-empty: start at this scene instead of the menu (a screen's picture)
 };
 
 // Run the game in the window; the exit code (2: no display to open a window on).
