@@ -187,6 +187,7 @@ void PZBGameController::SetCategoryName(std::string name) { currentCategory = st
 
 ls::Routine PZBGameController::StartGame() {
   isGameOver = false;
+  questionOpen_ = false;
   endReported_ = false;
   questionCount = 0;
   currentQuestion = std::max(firstQuestion, 1) - 2;  // a first question before 1 would show nothing
@@ -413,6 +414,7 @@ void PZBGameController::showQuestion() {
   setBonusText();
 
   timerRunning = true;
+  questionOpen_ = true;
   focus(keyboardControls && !answerObjects.empty() ? answerObjects[0].get() : nullptr);
   playSound(soundQuestion);
 }

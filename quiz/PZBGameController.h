@@ -178,6 +178,10 @@ class PZBGameController : public ls::Component {
   std::vector<ls::Ref<ls::GameObject>> progressTabs_;  // copies made by the last round start
   float timerAnimatedFraction_ = 0;      // shown position of the animated timer while the clock stands
   bool endReported_ = false;             // this round's end has reached the GameManager
+  // A question is shown and takes answers: from the end of showQuestion until its result. The
+  // asking routine's waits (the question change, the "all questions asked" message) leave the old
+  // answers on screen; a press on them then must not count again.
+  bool questionOpen_ = false;
 };
 
 }  // namespace Puzzlebox

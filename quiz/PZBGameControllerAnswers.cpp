@@ -23,7 +23,7 @@ void setInteractable(ls::GameObject* o, bool on) {
 // ---- answers ----
 
 void PZBGameController::ChooseAnswer(int answerIndex) {
-  if (!askingQuestion) return;
+  if (!askingQuestion || !questionOpen_) return;
   // Answers past the last answer object are never shown, so they cannot be chosen.
   if (answerIndex < 0 || answerIndex >= answerCount()) return;
   ls::GameObject* chosen = answerObjects[answerIndex].get();
@@ -80,6 +80,7 @@ void PZBGameController::nextPlayer() {
 // ---- result ----
 
 void PZBGameController::showResult() {
+  questionOpen_ = false;
   timerRunning = false;
   askingQuestion = false;
   mistakeCount = 0;
@@ -155,6 +156,7 @@ void PZBGameController::startVictory() { startRoutine(EndRound(true), "Victory")
 
 ls::Routine PZBGameController::EndRound(bool won) {
   isGameOver = true;
+  questionOpen_ = false;
   co_await ls::nextFrame();
   ls::GameObject* canvas = won ? victoryCanvas.get() : gameOverCanvas.get();
   if (!canvas) co_return;  // a screen without its end canvas ends without telling the game flow

@@ -96,9 +96,11 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& o, Engine& eng
   std::unique_ptr<GameWindow> gw(new GameWindow(engine, w, ctx));
   if (!gw->world_->ok()) return fail(gw->world_->error());
   if (!gw->batch_->ok()) return fail(gw->batch_->error());
-  for (auto& r : registrations<OverlayLayer>()) gw->addLayer(r.make(*gw), r.order);
-  for (auto& r : registrations<EventHandler>()) gw->addEventHandler(r.make(*gw), r.order);
-  for (auto& r : registrations<FrameHook>()) gw->addFrameHook(r.make(*gw), r.order);
+  if (o.extensions) {
+    for (auto& r : registrations<OverlayLayer>()) gw->addLayer(r.make(*gw), r.order);
+    for (auto& r : registrations<EventHandler>()) gw->addEventHandler(r.make(*gw), r.order);
+    for (auto& r : registrations<FrameHook>()) gw->addFrameHook(r.make(*gw), r.order);
+  }
   return gw;
 }
 

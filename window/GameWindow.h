@@ -31,6 +31,7 @@ struct WindowOptions {
   std::string title = "lifesim";
   bool hidden = false;             // screenshots and benchmarks need no window on the desktop
   bool vsync = true;
+  bool extensions = true;          // make the registered layers, handlers and hooks (tests of the world alone: off)
 };
 
 struct FrameStats {

@@ -49,7 +49,12 @@ void BodyPose::onUpdate() {
   if (actions >= 0) {
     const std::string state = a->currentState(actions);
     if (!state.empty() && state != "Empty") {
-      Vec2 arms = actionArms(state, std::fmod(a->normalizedTime(actions), 1.0f));
+      // A looping action repeats its strokes; one that does not holds its end (arms down).
+      bool loops = true;
+      for (const auto& spec : a->controller().layers[static_cast<std::size_t>(actions)].states)
+        if (spec.name == state) loops = spec.loop;
+      const float nt = a->normalizedTime(actions);
+      Vec2 arms = actionArms(state, loops ? std::fmod(nt, 1.0f) : std::min(nt, 1.0f));
       armL = arms.x;
       armR = arms.y;
     }

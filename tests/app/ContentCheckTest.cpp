@@ -103,6 +103,22 @@ INSTANTIATE_TEST_SUITE_P(
              {{W, "scenes/quiz.json", "Quiz", {"\"questions/missing.xml\"", "does not resolve", "no file"}},
               {W, "scenes/quiz.json", "Web", {"\"quiz.example.org/q.xml\"", "no http://"}}}},
         Case{"race-no-rival", {{W, "scenes/1.json", "Level1/Finish", {"RaceDestination", "\"Rival\"", "cannot be lost"}}}},
+        // placed mini-games that leave the player stuck: names the dust spots look up, a workout
+        // nothing starts and that cannot make 100, a bath menu that never comes back, a quiz
+        // without its game flow in a level nothing else ends, walkers off the ground
+        Case{"minigame-names",
+             {{W, "scenes/1.json", "Dust/Spot1", {"\"Dad Rigged Prefab\"", "no such object"}},
+              {W, "scenes/1.json", "Dust/Spot1", {"\"ThirdPersonController\"", "Animator"}}}},
+        Case{"workout",
+             {{W, "scenes/1.json", "Workout", {"nothing starts", "forcePT.btnchkinvoke"}},
+              {W, "scenes/1.json", "Workout", {"95 points", "never makes exactly 100"}}}},
+        Case{"bath-menu", {{W, "scenes/1.json", "Bath", {"\"Bath/Menu\"", "nothing in the scene shows it again"}}}},
+        Case{"minigame-no-flow",
+             {{W, "scenes/1.json", "Level1", {"\"B\"", "reported by nothing", "shapesQuiz may end it"}},
+              {W, "scenes/1.json", "Level1/Quiz", {"shapesQuiz.GM is empty", "objective \"B\"", "tagged \"GameManager\""}}}},
+        Case{"walker-off-ground",
+             {{W, "scenes/1.json", "InTheAir", {"no walkable ground", "(30.00, 3.00, 0.00)"}},
+              {W, "scenes/1.json", "InWall", {"inside a solid", "(1.00, 0.00, 4.00)"}}}},
         // warnings alone: a chain out of objective order, a level file nothing includes
         Case{"warnings",
              {{W, "scenes/1.json", "Level1/Checkpoints/CP2", {"\"A\"", "list order"}},

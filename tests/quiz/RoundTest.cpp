@@ -1,5 +1,6 @@
 // The quiz round over the fixture screen: ordering by bonus groups, bonus and lives, turns, marks,
 // the question limit, the clock, the climbing score and the end reported once.
+#include "platform/anim/Animation.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
@@ -8,6 +9,7 @@
 #include "tests/quiz/QuizTestSupport.h"
 
 #include <filesystem>
+#include <functional>
 
 #include <unistd.h>
 
@@ -78,6 +80,57 @@ TEST_F(Round, WrongTryHalvesTheBonusAndTheLastWrongTryCostsALife) {
   EXPECT_FALSE(run.canPress("Screen/Quiz/Answer1"));
   quiz->ChooseAnswer(0);
   EXPECT_FLOAT_EQ(quiz->players[0].scoreCount, 50);
+}
+
+// An answer counts only while its question is shown and open. The asking routine's waits leave the
+// old question's right answer on screen and pressable; a press there does nothing: no second bonus,
+// no step of the strip, no question skipped.
+TEST_F(Round, PressesBetweenQuestionsDoNotCount) {
+  struct Case {
+    const char* name;
+    std::function<void(PZBGameController&)> setup;
+    std::string first;       // the question answered
+    double intoTheWait;      // seconds after the right answer
+    std::string during;      // the panel's text in the wait
+    double rest;             // seconds until the next question shows
+    std::string next;
+    std::string strip;       // the progress text then
+  };
+  const std::vector<Case> cases = {
+      {"question change",
+       [](PZBGameController& q) {
+         q.dontRepeatQuestions = false;
+         q.questionLimit = 5;
+         auto clip = std::make_shared<ls::AnimationClip>(ls::AnimationClip{"QuestionChange", 0.5f});
+         q.animationQuestion = clip;
+         q.questionObject->addComponent<ls::Animation>()->clip = clip;
+       },
+       "Q0", 1.05, "Q0", 0.5, "Q1", "2/5"},
+      {"all questions asked",
+       [](PZBGameController& q) {
+         q.questions = {question("A", 100)};
+         q.questionLimit = 0;
+       },
+       "A", 1.1, kResetting, 2.2, "A", "0/0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    load(c.setup);
+    run.seconds(0.5);  // past the first question's change
+    ASSERT_EQ(shown(), c.first);
+    choose(0);
+    run.seconds(c.intoTheWait);
+    ASSERT_EQ(shown(), c.during);
+    ASSERT_TRUE(quiz->askingQuestion);
+    ASSERT_TRUE(run.canPress("Screen/Quiz/Answer0"));
+    choose(0);
+    EXPECT_FLOAT_EQ(quiz->players[0].scoreCount, 100);
+    run.seconds(c.rest);
+    EXPECT_EQ(shown(), c.next);
+    EXPECT_EQ(text("Screen/Quiz/ProgressObject/Text"), c.strip);
+    EXPECT_FLOAT_EQ(quiz->players[0].scoreCount, 100);
+    EXPECT_FALSE(run.find("Screen/Victory")->activeInHierarchy());
+  }
 }
 
 TEST_F(Round, TwoPlayersTakeTurns) {
