@@ -14,6 +14,7 @@ struct WindowRequest {
   std::string screenshot;  // non-empty: write this PNG after `after` seconds of game time and exit
   double after = 0;
   int width = 1280, height = 720;
+  std::string scene;       // non-empty: start at this scene instead of the menu (a screen's picture)
 };
 
 // Run the game in the window; the exit code (2: no display to open a window on).

@@ -100,8 +100,8 @@ int playWindow(const app::WindowRequest& r) {
     return takeScreenshot(*w, r);  // the bot ended before the time asked for: its last frame
   }
 
-  std::string scene = "Menu";
-  if (o.level > 0) {
+  std::string scene = r.scene.empty() ? "Menu" : r.scene;
+  if (o.level > 0 && r.scene.empty()) {
     // Straight into the level, as the loading screen would open it.
     SettingsStore& store = run.engine().settings();
     if (store.getInt("openlevel") < o.level)

@@ -38,6 +38,9 @@ TEST(StorePage, RateAndShareTakeTheAddressFromTheBuildSettings) {
   std::filesystem::create_directories(content.path() / "scenes");
   std::filesystem::copy_file(std::filesystem::path(LIFESIM_DEFAULT_CONTENT_DIR) / "scenes" / "Menu.json",
                              content.path() / "scenes" / "Menu.json");
+  // The menu's backdrop is the world's look, which the scene includes.
+  std::filesystem::copy(std::filesystem::path(LIFESIM_DEFAULT_CONTENT_DIR) / "scenes" / "look", content.path() / "scenes" / "look",
+                        std::filesystem::copy_options::recursive);
   // The menu's buttons show the project's pictures.
   std::filesystem::copy(std::filesystem::path(LIFESIM_DEFAULT_CONTENT_DIR) / "resources", content.path() / "resources",
                         std::filesystem::copy_options::recursive);

@@ -474,6 +474,23 @@ def car_park_sign():
              "components": [{"type": "TextMesh", "text": "P", "color": "#fbfbfb"}]}]
 
 
+def look_at(eye, target):
+    """Euler angles (pitch, yaw, 0) that point a camera at `eye` toward `target`."""
+    dx, dy, dz = (target[i] - eye[i] for i in range(3))
+    yaw = math.degrees(math.atan2(dx, dz))
+    pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
+    return [pitch, yaw, 0]
+
+
+def backdrop(eye, target, sky, fov=50):
+    """A menu screen's background: the game's world seen from `eye`, under a sky of its own."""
+    camera = {"name": "BackdropCamera", "tag": "MainCamera", "position": r(eye), "rotation": r(look_at(eye, target)),
+              "components": [{"type": "Camera", "fieldOfView": fov, "backgroundColor": sky, "farClipPlane": 400}]}
+    world = group("Backdrop", [{"include": "world.json"}, {"include": "house1.json"},
+                               group("Car", [{"include": "car.json"}], pos=[0, 0.75, -12])])
+    return [camera, world]
+
+
 def write_materials():
     folder = os.path.join(RESOURCES, "Materials")
     os.makedirs(folder, exist_ok=True)
@@ -506,6 +523,14 @@ def main():
     write("curtains.json", curtains_open(), "the curtains at the north window")
     write("milk.json", milk(), "the milk on the shop's counter")
     write("car-park-sign.json", car_park_sign(), "the car park's sign")
+    write("backdrop-menu.json", backdrop([-16, 9, -26], [4, 0, -2], "#f2b880"),
+          "the menu's background: the street at sunset, seen from the south-west")
+    write("backdrop-levels.json", backdrop([20, 14, -24], [0, 0, 0], "#9cc8ec"),
+          "the level selection's background: the house and the garage from above the street")
+    write("backdrop-loading.json", backdrop([34, 3, -13], [0, 1.5, -12], "#c8d8e8", fov=40),
+          "the loading screen's background: down the street toward the house")
+    write("backdrop-map.json", backdrop([10, 70, 2], [10, 0, 3], "#78a85c", fov=60),
+          "the map selection's background: the whole neighbourhood from straight above")
 
 
 if __name__ == "__main__":
