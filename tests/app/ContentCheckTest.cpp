@@ -71,6 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
              {{E, "levels/level1.json", "Levels/Level1/Checkpoints/Sink", {"unknown field \"triger\"", "CheckPointSystem", "trigger"}}}},
         Case{"button-op", {{E, "scenes/Menu.json", "Canvas/Play", {"onClick", "menu", "no operation \"PlayGame\""}}}},
         Case{"malformed", {{E, "scenes/Menu.json", "line 3, column 3", {"malformed JSON"}}}},
+        Case{"number-out-of-range", {{E, "scenes/Menu.json", "line 3, column 37", {"number out of range: 1e999"}}}},
+        // what lies outside the content folder: an include, a scene loaded by name
+        Case{"include-outside",
+             {{E, "scenes/Menu.json", "Menu", {"included file", "unknown-type/scenes/Menu.json", "is outside the content folder"}}}},
+        Case{"scene-name-outside",
+             {{E, "scenes/Menu.json", "Quit", {"PZBLoadLevel.levelName", "\"../../outside\" leaves the content folder"}}}},
         // objectives and the names checkpoints report
         Case{"objective-unreported",
              {{E, "levels/level1.json", "Levels/Level1", {"objective 1", "\"B\"", "reported by nothing", "no checkpoint"}}}},
