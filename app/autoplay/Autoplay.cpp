@@ -31,6 +31,11 @@ AutoplayReport Autoplay::play(std::optional<int> onlyLevel) {
     }
     if (!onlyLevel && next > eng.settings().getInt("openlevel")) break;  // every unlocked level is played
     std::string why = bot.startLevel(next);
+    // Past the last level the selection has no button for the next one: the game is played out.
+    if (why == "no level" && !onlyLevel && !report.levels.empty()) {
+      out_ << "Level " << next - 1 << " was the last level.\n";
+      break;
+    }
     if (!why.empty()) {
       LevelOutcome o;
       o.level = next;

@@ -2,6 +2,7 @@
 #include "platform/core/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/vehicle/CarController.h"
+#include "platform/vehicle/VehicleSettings.h"
 
 #include <algorithm>
 
@@ -21,6 +22,8 @@ void Autoplay::Impl::setPedals(Play& p, float throttle, float steer, float brake
   in.feed(InputEvent::drag(path, "throttle", canTouch ? throttle : 0));
   in.feed(InputEvent::drag(path, "steer", canTouch ? steer : 0));
   in.feed(InputEvent::drag(path, "brake", canTouch ? brake : 0));
+  // With tilt steering chosen the player leans the phone instead of touching the steering.
+  if (eng.service<VehicleSettings>().useTiltSteering) in.feed(InputEvent::axis("Tilt", canTouch ? steer : 0));
 }
 
 // Drive toward `goal`; true once the car stands inside `stopIn`.

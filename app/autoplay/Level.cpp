@@ -64,11 +64,13 @@ LevelOutcome Autoplay::Impl::playLevel(int n) {
   p.lm = eng.findWithTag("LevelManager")->getComponent<LevelManager>();
   uint64_t seed = eng.config().seed * 1000003u + static_cast<uint64_t>(n) * 7919u;
   for (auto& [name, make] : autoplay::miniGames()) p.games.push_back(make(seed++));
-  double opened = now();
+  // The give-up clock and a person's reaction run in real time: a pop-up that freezes the game
+  // (time scale 0) is still read and answered.
+  double opened = eng.time().unscaledTime();
   double skipSeen = -1;
   out << "Level " << n << ": opened\n";
   while (true) {
-    if (now() - opened > autoplay::kMaxLevelSeconds) {
+    if (eng.time().unscaledTime() - opened > autoplay::kMaxLevelSeconds) {
       outcome.result = "stuck";
       break;
     }
@@ -96,6 +98,13 @@ LevelOutcome Autoplay::Impl::playLevel(int n) {
     if (hud->LevelUpPopup && hud->LevelUpPopup->activeInHierarchy()) {
       out << "  " << clock(now() - p.startPress) << "  popup LevelUpPopup shown"
           << (p.lm->isTimeTrial ? fmt::format(", {:.1f} s of the countdown left", p.lm->ObjectiveTimer) : "") << "\n";
+      // The share of the countdown of the objective a mini-game ended the level on.
+      if (p.lm->isTimeTrial && p.lm->objectiveManager && p.lm->ObjectiveCompleted < p.lm->ObjectiveCount) {
+        float limit = p.lm->objectiveManager->getObjectiveTime(p.lm->ObjectiveCompleted);
+        float left = p.lm->ObjectiveTimer;
+        if (limit > 0)
+          out << fmt::format("  countdown: {:.1f} of {:g} s left ({:.0f}%)\n", left, limit, 100 * left / limit);
+      }
       outcome.result = "complete";
       break;
     }
@@ -137,8 +146,9 @@ LevelOutcome Autoplay::Impl::playLevel(int n) {
 
 // Press `b` once it has been on screen for a person's reaction time; true when pressed now.
 bool Autoplay::Impl::pressAfterReaction(Play& p, Button* b) {
-  if (p.appeared < 0) p.appeared = now();
-  if (now() - p.appeared < autoplay::kReaction) return false;
+  double seen = eng.time().unscaledTime();
+  if (p.appeared < 0) p.appeared = seen;
+  if (seen - p.appeared < autoplay::kReaction) return false;
   p.appeared = -1;
   press(b);
   return true;

@@ -1,6 +1,8 @@
 #include "platform/core/Math.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -78,7 +80,14 @@ Vec3 slerp(Vec3 a, Vec3 b, float t) {
 }
 
 float roundHalfEven(float v) { return std::nearbyint(v); }  // default rounding mode is to-nearest-even
-int roundToIntHalfEven(float v) { return static_cast<int>(std::nearbyint(v)); }
+int toIntSaturated(float v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483648.0f) return std::numeric_limits<int>::max();
+  if (v <= -2147483648.0f) return std::numeric_limits<int>::min();
+  return static_cast<int>(v);
+}
+
+int roundToIntHalfEven(float v) { return toIntSaturated(std::nearbyint(v)); }
 
 Quat Quat::euler(Vec3 d) {
   glm::quat qx = glm::angleAxis(d.x * kDeg2Rad, glm::vec3(1, 0, 0));

@@ -77,7 +77,10 @@ float clamp01(float v);
 float moveTowards(float current, float target, float maxDelta);
 // Round to the nearest whole number, halves to the even neighbour (as game maths rounds).
 float roundHalfEven(float v);
-int roundToIntHalfEven(float v);
+int roundToIntHalfEven(float v);  // past the int range it saturates; NaN gives 0
+// Convert to int toward zero as a cast does, but defined for any float: past the int range it
+// saturates, NaN gives 0 (values set in a scene can be anything).
+int toIntSaturated(float v);
 
 // A rotation. Euler angles in degrees are applied about z, then x, then y.
 struct Quat {

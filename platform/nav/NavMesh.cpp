@@ -1,5 +1,6 @@
 #include "platform/nav/NavMesh.h"
 
+#include "platform/core/Math.h"
 #include "platform/physics/Collider.h"
 
 #include <DetourNavMesh.h>
@@ -128,9 +129,9 @@ std::unique_ptr<NavMesh> NavMesh::bake(const std::vector<WorldShape>& solids, co
   cfg.cs = agent.cell;
   cfg.ch = kCellHeight;
   cfg.walkableSlopeAngle = agent.slope;
-  cfg.walkableHeight = static_cast<int>(std::ceil(agent.height / cfg.ch));
-  cfg.walkableClimb = static_cast<int>(std::floor(agent.climb / cfg.ch));
-  cfg.walkableRadius = static_cast<int>(std::ceil(agent.radius / cfg.cs));
+  cfg.walkableHeight = toIntSaturated(std::ceil(agent.height / cfg.ch));
+  cfg.walkableClimb = toIntSaturated(std::floor(agent.climb / cfg.ch));
+  cfg.walkableRadius = toIntSaturated(std::ceil(agent.radius / cfg.cs));
   cfg.maxEdgeLen = static_cast<int>(12 / cfg.cs);
   cfg.maxSimplificationError = 1.3f;
   cfg.minRegionArea = 4;

@@ -1,5 +1,6 @@
 #include "platform/physics/Physics.h"
 
+#include "platform/core/Math.h"
 #include "platform/core/Reflection.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -319,7 +320,7 @@ void Physics::moveBodies(float dt) {
   for (auto& m : movers_) {
     float travel = m.body->velocity.magnitude() * dt;
     if (m.thinnest < std::numeric_limits<float>::max() && travel > 0)
-      subSteps = std::max(subSteps, static_cast<int>(std::ceil(travel / std::max(0.5f * m.thinnest, 1e-3f))));
+      subSteps = std::max(subSteps, toIntSaturated(std::ceil(travel / std::max(0.5f * m.thinnest, 1e-3f))));
   }
   subSteps = std::min(subSteps, kMaxSubSteps);
 

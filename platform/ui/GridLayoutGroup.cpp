@@ -1,5 +1,6 @@
 #include "platform/ui/GridLayoutGroup.h"
 
+#include "platform/core/Math.h"
 #include "platform/core/Reflection.h"
 #include "platform/ui/RectTransform.h"
 
@@ -33,7 +34,7 @@ int GridLayoutGroup::columnCount(std::size_t children) const {
   auto* rect = getComponent<RectTransform>();
   float step = cellSize.x + spacing.x;
   if (!rect || step <= 0) return std::max(n, 1);
-  int fit = static_cast<int>(std::floor((rect->size().x + spacing.x) / step));
+  int fit = toIntSaturated(std::floor((rect->size().x + spacing.x) / step));
   return std::max(fit, 1);
 }
 

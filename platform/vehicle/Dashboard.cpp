@@ -1,5 +1,6 @@
 #include "platform/vehicle/Dashboard.h"
 
+#include "platform/core/Math.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/NumberText.h"
@@ -22,7 +23,7 @@ void Dashboard::SetVehicle(Ref<CarController> car) { vehicle = std::move(car); }
 void Dashboard::onUpdate() {
   if (!vehicle) return;
   constexpr float kKmhPerUnitPerSecond = 3.6f;
-  shownSpeed = static_cast<int>(std::lround(std::fabs(vehicle->speed) * kKmhPerUnitPerSecond));
+  shownSpeed = toIntSaturated(std::round(std::fabs(vehicle->speed) * kKmhPerUnitPerSecond));
   if (speedText) speedText->text = formatNumber(shownSpeed);
 }
 

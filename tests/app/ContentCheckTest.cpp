@@ -71,6 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
              {{E, "levels/level1.json", "Levels/Level1/Checkpoints/Sink", {"unknown field \"triger\"", "CheckPointSystem", "trigger"}}}},
         Case{"button-op", {{E, "scenes/Menu.json", "Canvas/Play", {"onClick", "menu", "no operation \"PlayGame\""}}}},
         Case{"malformed", {{E, "scenes/Menu.json", "line 3, column 3", {"malformed JSON"}}}},
+        Case{"number-out-of-range", {{E, "scenes/Menu.json", "line 3, column 37", {"number out of range: 1e999"}}}},
+        // what lies outside the content folder: an include, a scene loaded by name
+        Case{"include-outside",
+             {{E, "scenes/Menu.json", "Menu", {"included file", "unknown-type/scenes/Menu.json", "is outside the content folder"}}}},
+        Case{"scene-name-outside",
+             {{E, "scenes/Menu.json", "Quit", {"PZBLoadLevel.levelName", "\"../../outside\" leaves the content folder"}}}},
         // objectives and the names checkpoints report
         Case{"objective-unreported",
              {{E, "levels/level1.json", "Levels/Level1", {"objective 1", "\"B\"", "reported by nothing", "no checkpoint"}}}},
@@ -88,6 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"task-without-child",
              {{E, "scenes/1.json", "Level1/Checkpoints/Talk", {"Dialogue", "child 0"}},
               {E, "scenes/1.json", "Level1/Checkpoints/Task", {"ObjectiveTask", "child 0"}}}},
+        // a CallAFunction task naming its checkpoint's own action would call it again every frame
+        Case{"call-itself",
+             {{W, "scenes/1.json", "Level1/Checkpoints/Again", {"funcionname \"PerformAction\"", "every frame"}},
+              {W, "scenes/1.json", "Level1/Checkpoints/Loop", {"funcionname \"Triggered\"", "every frame"}}}},
         // tags looked up; a look-up under a condition that does not hold (FixedShot) is no finding
         Case{"missing-tag",
              {{E, "scenes/1.json", "Car", {"Kart_EnterExitCar", "tagged \"GameManager\""}},
