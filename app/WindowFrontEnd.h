@@ -14,6 +14,11 @@ struct WindowRequest {
   std::string screenshot;  // non-empty: write this PNG after `after` seconds of game time and exit
   double after = 0;
   int width = 1280, height = 720;
+  // replays (app/replay/): record the game played by hand, or watch a recording play back
+  std::string record;
+  int hashEvery = 60;
+  std::string replay;
+  bool force = false;
   std::string scene;       // non-empty: start at this scene instead of the menu (a screen's picture)
 };
 

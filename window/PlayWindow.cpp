@@ -4,10 +4,13 @@
 #include "app/Commands.h"
 #include "app/Runner.h"
 #include "app/WindowFrontEnd.h"
+#include "app/replay/Recorder.h"
 #include "platform/services/SettingsStore.h"
 #include "window/GameWindow.h"
+#include "window/replay/ReplayWindow.h"
 
 #include <cmath>
+#include <fstream>
 #include <iostream>
 #include <ostream>
 #include <streambuf>
@@ -38,6 +41,7 @@ int takeScreenshot(GameWindow& w, const app::WindowRequest& r) {
 }
 
 int playWindow(const app::WindowRequest& r) {
+  if (!r.replay.empty()) return replayInWindow(r);
   const app::PlayOptions& o = r.play;
   const bool shot = !r.screenshot.empty();
   RunnerOptions ro;
@@ -109,7 +113,15 @@ int playWindow(const app::WindowRequest& r) {
     store.setInt("key", o.level);
     scene = "1";
   }
-  if (LoadResult lr = run.loadScene(scene); !lr.ok()) {
+  // A game played by hand and recorded (app/replay/): the recorder loads the first scene itself.
+  std::ofstream recordFile;
+  std::unique_ptr<replay::Recorder> recorder;
+  if (!r.record.empty() && !shot) {
+    recordFile.open(r.record, std::ios::binary | std::ios::trunc);
+    if (!recordFile) return say("cannot write the recording \"" + r.record + "\"", 2);
+    recorder = std::make_unique<replay::Recorder>(run.engine(), recordFile, replay::RecorderOptions{r.hashEvery});
+  }
+  if (LoadResult lr = recorder ? recorder->start(scene) : run.loadScene(scene); !lr.ok()) {
     for (auto& e : lr.errors) std::cerr << e << "\n";
     return say("scene \"" + scene + "\" cannot be loaded", 1);
   }
@@ -119,6 +131,12 @@ int playWindow(const app::WindowRequest& r) {
     return takeScreenshot(*w, r);
   }
   while (w->runFrame()) {
+  }
+  if (recorder) {
+    recorder->finish();
+    recordFile.close();
+    if (!recordFile) return say("the recording \"" + r.record + "\" could not be written in full", 2);
+    std::cout << "lifesim play: recorded " << recorder->frames() << " frames to " << r.record << "\n";
   }
   return 0;
 }
