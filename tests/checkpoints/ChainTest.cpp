@@ -42,6 +42,24 @@ TEST_F(Chain, CallAFunctionLoadsTheMapInPortraitOnceAsItsCheckpointLeaves) {
   }
 }
 
+// The map selection the game ships, not the fixture's stand-in: it stays in portrait once loaded,
+// and its Back button still returns to the menu (which turns the screen back to landscape).
+TEST(ShippedMapSelection, ChangesceneLoadsItInPortraitAndItStaysSo) {
+  ls::Runner run;  // the project's content
+  ASSERT_TRUE(run.loadSceneJson(R"({"objects": [{"name": "CP", "components": [{"type": "CheckPointSystem"}]}]})").ok());
+  run.frames(1);
+  auto* cp = run.get<CheckPointSystem>("CP");
+  ASSERT_NE(cp, nullptr);
+  ASSERT_TRUE(run.engine().invoke(*cp, "changescene", {}).ok);
+  run.seconds(1);
+  EXPECT_EQ(run.engine().activeSceneName(), "select_map");
+  EXPECT_EQ(run.engine().screen().orientation(), ls::ScreenOrientation::Portrait);
+  ASSERT_TRUE(run.press("Canvas/Back"));
+  run.frames(2);
+  EXPECT_EQ(run.engine().activeSceneName(), "Menu");
+  EXPECT_EQ(run.engine().screen().orientation(), ls::ScreenOrientation::LandscapeLeft);
+}
+
 // Whatever the name does, the task hands over once and gives back the controls the action button
 // took; a name that calls the checkpoint's own action again runs once more, not on and on.
 TEST_F(Chain, CallAFunctionHandsOverOnceWhateverItNames) {
