@@ -104,12 +104,13 @@ def screen(root, comment, *, players, numberOfPlayers, questionLimit, start, gam
                            "xmlLoadErrorCanvas": "../LoadError"})
     quiz = {"name": "Quiz", "tag": "GameController", "components": components, "children": [
         {"name": "Question", "position": [0, 120, 0], "components": [
-            {"type": "RectTransform", "sizeDelta": [800, 160]}, {"type": "Image"},
+            {"type": "RectTransform", "sizeDelta": [800, 160]}, {"type": "Image", "color": "#2a3448"},
             {"type": "Animation", "playAutomatically": False, "clip": clip("QuestionChange", 0.5)}],
-         "children": [text("Text"),
+         "children": [{"name": "Text", "components": [{"type": "RectTransform", "sizeDelta": [600, 140]}, {"type": "Text"}]},
                       {"name": "ButtonContinue", "components": [{"type": "Button"}]},
-                      {"name": "Image", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
-                                                        "sizeDelta": [0, 0]}, {"type": "Image"}]},
+                      # The picture sits at the left of the panel, clear of the question's text.
+                      {"name": "Image", "position": [-320, 0, 0],
+                       "components": [{"type": "RectTransform", "sizeDelta": [140, 140]}, {"type": "Image"}]},
                       {"name": "Video"},
                       {"name": "ButtonPlaySound", "components": [{"type": "Button", "onClick": [binding("PlayQuestionSound", "../../")]}]}]},
         *[answer(k) for k in range(4)],
