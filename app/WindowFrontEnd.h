@@ -14,7 +14,13 @@ struct WindowRequest {
   std::string screenshot;  // non-empty: write this PNG after `after` seconds of game time and exit
   double after = 0;
   int width = 1280, height = 720;
+  // replays (app/replay/): record the game played by hand, or watch a recording play back
+  std::string record;
+  int hashEvery = 60;
+  std::string replay;
+  bool force = false;
   std::string scene;       // non-empty: start at this scene instead of the menu (a screen's picture)
+  int speed = 1;           // the bot in the window plays this many frames for each one shown
 };
 
 // Run the game in the window; the exit code (2: no display to open a window on).

@@ -3,6 +3,7 @@
 #include "app/Commands.h"
 #include "app/OptionChecks.h"
 #include "app/WindowFrontEnd.h"
+#include "app/reload/ReloadSettings.h"
 #include "app/replay/PlayRecording.h"
 #include "platform/services/SettingsStore.h"
 
@@ -74,19 +75,21 @@ const CommandRegistration playCommand("play", "Start the game at the menu with t
   sub.add_option("--screenshot", w->screenshot, "Write a PNG of the window after --after seconds of game time, then exit");
   sub.add_option("--after", w->after, "Seconds of game time before the screenshot (fixed frames)")->check(CLI::NonNegativeNumber);
   sub.add_option("--size", *size, "Window size WxH (default 1280x720)");
+  sub.add_option("--speed", w->speed, "With --autoplay: play N times faster than real time (default 1)")
+      ->check(CLI::Range(1, 100));
   sub.add_option("--scene", w->scene, "Open the window at this scene instead of the menu (Loading, select_map, ...)");
   // Recording and replaying (app/replay/).
   struct ReplayFlags {
-    std::string record, replay;
-    bool force = false;
-    int hashEvery = 60;
+    bool window = false, noWatch = false;
   };
   auto r = std::make_shared<ReplayFlags>();
-  auto* record = sub.add_option("--record", r->record, "Record what every frame receives to FILE (a replay file)");
-  sub.add_option("--replay", r->replay, "Replay FILE headless and check it reaches the recorded state")->excludes(record);
-  sub.add_flag("--force", r->force, "Replay even when the content or the file's end differs from the recording");
-  sub.add_option("--hash-every", r->hashEvery, "Frames between two checks of the state in a recording")
+  auto* record = sub.add_option("--record", w->record, "Record what every frame receives to FILE (a replay file)");
+  sub.add_option("--replay", w->replay, "Replay FILE headless and check it reaches the recorded state")->excludes(record);
+  sub.add_flag("--window", r->window, "With --replay: watch the replay in the window");
+  sub.add_flag("--force", w->force, "Replay even when the content or the file's end differs from the recording");
+  sub.add_option("--hash-every", w->hashEvery, "Frames between two checks of the state in a recording")
       ->check(CLI::PositiveNumber);
+  sub.add_flag("--no-watch", r->noWatch, "Do not reload a scene or level when its file is saved (F5 still does)");
   return [w, size, o, r]() -> int {
     if (!size->empty()) {
       char x = 0;
@@ -96,8 +99,11 @@ const CommandRegistration playCommand("play", "Start the game at the menu with t
         return 2;
       }
     }
-    if (!r->replay.empty()) return replay::replayFile(r->replay, o->content, r->force, std::cout);
-    if (!r->record.empty() && o->autoplay) return replay::recordAutoplay(*o, r->record, r->hashEvery, std::cout);
+    // A reload is an outside change a recording could not play back; a screenshot is fixed frames.
+    reload::reloadSettings() = {w->screenshot.empty() && w->record.empty() && w->replay.empty(), !r->noWatch};
+    if (!w->replay.empty() && !r->window) return replay::replayFile(w->replay, o->content, w->force, std::cout);
+    if (!w->replay.empty()) return playInWindow(*w);
+    if (!w->record.empty() && o->autoplay) return replay::recordAutoplay(*o, w->record, w->hashEvery, std::cout);
     if (!w->screenshot.empty() || !o->autoplay) return playInWindow(*w);
     return play(*o);
   };

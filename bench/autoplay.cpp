@@ -1,5 +1,6 @@
 // How much faster than real time the bot plays the shipped levels headless: the game time it plays
-// from the menu through level 4 over the wall time that took. The baseline is real time itself.
+// from the menu through levels 1 to 4 of a new game over the wall time that took. The baseline is
+// real time itself.
 #include "app/Autoplay.h"
 #include "app/Runner.h"
 #include "bench/BenchRatio.h"
@@ -19,10 +20,16 @@ void BM_AutoplayNewGame(benchmark::State& state) {
     ls::Runner run;  // a fresh data folder: a new game each time
     std::ostringstream timeline;
     ls::Autoplay bot(run, timeline);
-    ls::AutoplayReport r = bot.play(std::nullopt);
-    gameSeconds += r.gameSeconds;
-    wallSeconds += r.wallSeconds;
-    allComplete = allComplete && r.allComplete() && r.openLevel == 5;
+    // Level by level: the bot would go on to every level it unlocks, and this figure is of 1 to 4.
+    int openLevel = 0;
+    for (int level = 1; level <= 4; ++level) {
+      ls::AutoplayReport r = bot.play(level);
+      gameSeconds += r.gameSeconds;
+      wallSeconds += r.wallSeconds;
+      allComplete = allComplete && r.allComplete() && !r.levels.empty();
+      openLevel = r.openLevel;
+    }
+    allComplete = allComplete && openLevel == 5;
   }
 }
 BENCHMARK(BM_AutoplayNewGame)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -190,6 +190,9 @@ bool CheckPointSystem::CheckTriggerType(ls::Collider& other) {
 }
 
 void CheckPointSystem::Triggered() {
+  // A checkpoint that has handed over (it leaves at the end of the frame) fires no more: its button
+  // would take the controls with no one left to answer the press.
+  if (gameObject().destroyPending()) return;
   if (AutoAction) {
     PerformAction();
     return;

@@ -75,6 +75,8 @@ ls::Routine CheckPointSystem::ObjectiveCompletion() {
     case ObjectiveTaskType::CallAFunction:
       // Due in this frame, while the checkpoint leaves at its end: a call already due still runs once.
       schedule(funcionname, 0);
+      // Whatever the name does, the hand-over is here: the controls the action button took come back.
+      giveBackButtonControls();
       ActivateNextCheckPoint();
       co_return;
 

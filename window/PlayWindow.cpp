@@ -1,13 +1,17 @@
 // `lifesim play` in the window: the menu with the player's progress, or a screenshot after a given
 // game time. Installed into the command line when the window library is linked in.
 #include "app/Autoplay.h"
+#include "window/ui/BotPointer.h"
 #include "app/Commands.h"
 #include "app/Runner.h"
 #include "app/WindowFrontEnd.h"
+#include "app/replay/Recorder.h"
 #include "platform/services/SettingsStore.h"
 #include "window/GameWindow.h"
+#include "window/replay/ReplayWindow.h"
 
 #include <cmath>
+#include <fstream>
 #include <iostream>
 #include <ostream>
 #include <streambuf>
@@ -38,6 +42,7 @@ int takeScreenshot(GameWindow& w, const app::WindowRequest& r) {
 }
 
 int playWindow(const app::WindowRequest& r) {
+  if (!r.replay.empty()) return replayInWindow(r);
   const app::PlayOptions& o = r.play;
   const bool shot = !r.screenshot.empty();
   RunnerOptions ro;
@@ -67,7 +72,12 @@ int playWindow(const app::WindowRequest& r) {
     store.setInt("openlevel", std::max(store.getInt("openlevel"), o.level));
   }
   if (o.autoplay) {
-    // The bot runs the frames; the window draws the ones it plays.
+    // The bot runs the frames; the window draws the ones it plays (every `speed`th: the window
+    // shows one frame a refresh, so the bot plays that many times faster), with a pointer where
+    // it taps.
+    if (auto* pointer = w->find<BotPointer>())
+      run.engine().input().setObserver([pointer](const InputEvent& e) { pointer->show(e); });
+    const int speed = std::max(1, r.speed);
     int played = 0;
     bool taken = false;
     int code = 0;
@@ -80,7 +90,7 @@ int playWindow(const app::WindowRequest& r) {
         taken = true;
         throw StopPlaying{};
       }
-      if (!shot) {
+      if (!shot && played % speed == 0) {
         w->draw();
         w->present();
       }
@@ -109,7 +119,15 @@ int playWindow(const app::WindowRequest& r) {
     store.setInt("key", o.level);
     scene = "1";
   }
-  if (LoadResult lr = run.loadScene(scene); !lr.ok()) {
+  // A game played by hand and recorded (app/replay/): the recorder loads the first scene itself.
+  std::ofstream recordFile;
+  std::unique_ptr<replay::Recorder> recorder;
+  if (!r.record.empty() && !shot) {
+    recordFile.open(r.record, std::ios::binary | std::ios::trunc);
+    if (!recordFile) return say("cannot write the recording \"" + r.record + "\"", 2);
+    recorder = std::make_unique<replay::Recorder>(run.engine(), recordFile, replay::RecorderOptions{r.hashEvery});
+  }
+  if (LoadResult lr = recorder ? recorder->start(scene) : run.loadScene(scene); !lr.ok()) {
     for (auto& e : lr.errors) std::cerr << e << "\n";
     return say("scene \"" + scene + "\" cannot be loaded", 1);
   }
@@ -119,6 +137,12 @@ int playWindow(const app::WindowRequest& r) {
     return takeScreenshot(*w, r);
   }
   while (w->runFrame()) {
+  }
+  if (recorder) {
+    recorder->finish();
+    recordFile.close();
+    if (!recordFile) return say("the recording \"" + r.record + "\" could not be written in full", 2);
+    std::cout << "lifesim play: recorded " << recorder->frames() << " frames to " << r.record << "\n";
   }
   return 0;
 }

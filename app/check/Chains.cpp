@@ -55,9 +55,30 @@ void checkpointsHaveTheirChild(Checker& ck, const Scene& scene) {
   });
 }
 
+// ---- CallAFunction checkpoints that call their own action again ----
+
+// A CallAFunction task calls its operation by name with no delay; these operations run the
+// checkpoint's own action again (Triggered only when it acts on its own), which calls the name again.
+void callAFunctionDoesNotCallItself(Checker& ck, const Scene& scene) {
+  ck.forEach(scene, [&](const GameObject& o) {
+    for (const CheckPointSystem* cp : o.getComponents<CheckPointSystem>()) {
+      if (cp->checkPointType != CheckPoint::ObjectiveTask || cp->objectiveTaskType != ObjectiveTaskType::CallAFunction)
+        continue;
+      const std::string& name = cp->funcionname;
+      if (name == "PerformAction" || name == "ObjectiveCompletion" || (name == "Triggered" && cp->AutoAction))
+        ck.warning(scene, o,
+                   "funcionname " + inQuotes(name) +
+                       " runs this checkpoint's own action again, which calls it again: it would repeat every frame "
+                       "(once it is the last checkpoint, for ever); name the operation the task is for, such as "
+                       "\"TaskOK\" or \"changescene\"");
+    }
+  });
+}
+
 }  // namespace
 
 LIFESIM_SCENE_CHECK(10, chainsStartWithFirstChild);
 LIFESIM_SCENE_CHECK(20, checkpointsHaveTheirChild);
+LIFESIM_SCENE_CHECK(25, callAFunctionDoesNotCallItself);
 
 }  // namespace ls::app::check

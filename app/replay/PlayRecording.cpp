@@ -46,25 +46,25 @@ int recordAutoplay(const app::PlayOptions& o, const std::string& file, int hashE
   return report.allComplete() ? 0 : 1;
 }
 
-int replayFile(const std::string& file, const std::string& contentDir, bool force, std::ostream& out) {
+std::optional<Recording> loadForReplay(const std::string& file, const std::filesystem::path& content, bool force,
+                                       std::ostream& out) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     out << "lifesim play: cannot read the recording \"" << file << "\"\n";
-    return 2;
+    return std::nullopt;
   }
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::string error;
   std::optional<Recording> rec = readRecording(bytes, file, error);
   if (!rec) {
     out << "lifesim play: " << error << "\n";
-    return 2;
+    return std::nullopt;
   }
   if (!rec->finished) {
     out << "lifesim play: " << error << (force ? "; replaying the frames it holds" : "; --force replays the frames it holds")
         << "\n";
-    if (!force) return 2;
+    if (!force) return std::nullopt;
   }
-  std::filesystem::path content = contentDir.empty() ? app::defaultContentDir() : contentDir;
   auto mismatches = checkContent(*rec, content);
   if (!mismatches.empty()) {
     out << "lifesim play: the recording was made with other content than " << content.string() << ":\n";
@@ -72,9 +72,16 @@ int replayFile(const std::string& file, const std::string& contentDir, bool forc
       out << "  " << m.path << (m.missing ? ": missing now\n" : ": changed since the recording\n");
     if (!force) {
       out << "It would not play the same; --force replays it anyway.\n";
-      return 2;
+      return std::nullopt;
     }
   }
+  return rec;
+}
+
+int replayFile(const std::string& file, const std::string& contentDir, bool force, std::ostream& out) {
+  std::filesystem::path content = contentDir.empty() ? app::defaultContentDir() : contentDir;
+  std::optional<Recording> rec = loadForReplay(file, content, force, out);
+  if (!rec) return 2;
   // A replay never touches the player's progress: it runs on a folder of its own.
   RunnerOptions ro;
   ro.contentDir = content;

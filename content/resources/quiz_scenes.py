@@ -104,13 +104,12 @@ def screen(root, comment, *, players, numberOfPlayers, questionLimit, start, gam
                            "xmlLoadErrorCanvas": "../LoadError"})
     quiz = {"name": "Quiz", "tag": "GameController", "components": components, "children": [
         {"name": "Question", "position": [0, 120, 0], "components": [
-            {"type": "RectTransform", "sizeDelta": [800, 160]}, {"type": "Image", "color": "#2a3448"},
+            {"type": "RectTransform", "sizeDelta": [800, 160]}, {"type": "Image"},
             {"type": "Animation", "playAutomatically": False, "clip": clip("QuestionChange", 0.5)}],
-         "children": [{"name": "Text", "components": [{"type": "RectTransform", "sizeDelta": [600, 140]}, {"type": "Text"}]},
+         "children": [text("Text"),
                       {"name": "ButtonContinue", "components": [{"type": "Button"}]},
-                      # The picture sits at the left of the panel, clear of the question's text.
-                      {"name": "Image", "position": [-320, 0, 0],
-                       "components": [{"type": "RectTransform", "sizeDelta": [140, 140]}, {"type": "Image"}]},
+                      {"name": "Image", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+                                                        "sizeDelta": [0, 0]}, {"type": "Image"}]},
                       {"name": "Video"},
                       {"name": "ButtonPlaySound", "components": [{"type": "Button", "onClick": [binding("PlayQuestionSound", "../../")]}]}]},
         *[answer(k) for k in range(4)],
@@ -210,9 +209,169 @@ def start_menu():
                 {"name": "GameManager", "tag": "GameManager", "components": [{"type": "GameManager"}]},
                 {"name": "EventSystem", "components": [{"type": "EventSystem"}, {"type": "StandaloneInputModule"}]},
                 # A root object: the music it plays goes on across the quiz's scene loads.
-                {"name": "Music", "tag": "Music", "components": [{"type": "AudioSource", "volume": 0.4}, {"type": "PZBGlobalMusic"}]},
+                {"name": "Music", "tag": "Music", "components": [
+                    {"type": "AudioSource", "clip": "Sounds/Music", "loop": True, "playOnAwake": True, "volume": 0.4},
+                    {"type": "PZBGlobalMusic"}]},
                 {"include": "../levels/quiz-screen.json"},
                 {"include": "../levels/quiz-menu.json"}]}
+
+
+# ---- how the screens look: frames, colours, sizes and places, laid over the structure above ----
+
+BLUE, GREEN, RED, ORANGE = [0.22, 0.5, 0.92, 1], [0.2, 0.68, 0.36, 1], [0.86, 0.3, 0.28, 1], [0.98, 0.6, 0.16, 1]
+DARK, INK, WHITE, PAPER = [0.1, 0.12, 0.2, 0.82], [0.15, 0.18, 0.28, 1], [1, 1, 1, 1], [0.98, 0.97, 0.94, 1]
+
+
+def find(root, path):
+    o = root
+    for name in path.split("/"):
+        o = next(c for c in o.get("children", []) if c.get("name") == name)
+    return o
+
+
+def look(o, t, **fields):
+    """Set fields of the object's component `t`, adding it (a RectTransform goes first)."""
+    cs = o.setdefault("components", [])
+    c = next((c for c in cs if c["type"] == t), None)
+    if c is None:
+        c = {"type": t}
+        cs.insert(0, c) if t == "RectTransform" else cs.append(c)
+    c.update(fields)
+    return c
+
+
+def box(o, size, position=None, stretch=None):
+    if stretch is not None:
+        look(o, "RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[-stretch[0], -stretch[1]])
+    else:
+        look(o, "RectTransform", sizeDelta=list(size))
+    if position is not None:
+        o["position"] = [position[0], position[1], 0]
+
+
+def label(o, size, color=WHITE, bold=True, **extra):
+    t = look(o, "Text", fontSize=size, color=list(color), **extra)
+    if bold:
+        t["fontStyle"] = "Bold"
+
+
+def framed(o, sprite, color):
+    look(o, "Image", sprite="Images/" + sprite, color=list(color))
+
+
+def backdrop(canvas, color):
+    canvas.setdefault("children", []).insert(0, {"name": "Backdrop", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        {"type": "Image", "color": list(color)}]})
+
+
+def sound_button(o, position, size=44):
+    box(o, (size, size), position)
+    framed(o, "icon_sound", [1, 1, 1, 0.85])
+
+
+def end_canvas(c, title_color):
+    backdrop(c, [0, 0, 0, 0.7])
+    box(find(c, "Title"), (900, 100), (0, 120))
+    label(find(c, "Title"), 60, title_color)
+    buttons = [ch for ch in c["children"] if any(k["type"] == "Button" for k in ch.get("components", []))]
+    for i, b in enumerate(buttons):
+        x = (i - (len(buttons) - 1) / 2) * 300
+        box(b, (260, 84), (x, -60))
+        framed(b, "ui_button", [GREEN, BLUE][i % 2])
+        t = find(b, "Text")
+        box(t, None, stretch=(0, 0))
+        label(t, 32)
+
+
+def dress_screen(doc):
+    root = doc["objects"][0]
+    backdrop(root, [0.12, 0.2, 0.32, 1])
+    q = find(root, "Quiz/Question")
+    framed(q, "ui_panel", PAPER)
+    box(find(q, "Text"), None, stretch=(80, 30))
+    label(find(q, "Text"), 32, INK)
+    box(find(q, "ButtonContinue"), None, stretch=(0, 0))
+    sound_button(find(q, "ButtonPlaySound"), (365, 45))
+    for k in range(4):
+        a = find(root, f"Quiz/Answer{k}")
+        box(a, (420, 96), (-220 + 440 * (k % 2), -60 - 112 * (k // 2)))
+        framed(a, "ui_button", BLUE)
+        box(find(a, "Text"), None, stretch=(150, 10))
+        label(find(a, "Text"), 28)
+        box(find(a, "Image"), (64, 64), (-160, 0))
+        sound_button(find(a, "ButtonPlaySound"), (170, 0))
+    timer = find(root, "Quiz/TimerIcon")
+    box(timer, (96, 96), (-520, 250))
+    bar = find(timer, "Bar")
+    box(bar, None, stretch=(0, 0))
+    look(bar, "Image", sprite="Images/ui_circle", fillMethod="Radial360")
+    label(find(timer, "Text"), 30)
+    box(find(timer, "Text"), None, stretch=(0, 0))
+    bonus = find(root, "Quiz/Bonus")
+    box(bonus, (260, 60), (480, 250))
+    box(find(bonus, "Text"), None, stretch=(0, 0))
+    label(find(bonus, "Text"), 30, [1, 0.85, 0.3, 1])
+    progress = find(root, "Quiz/ProgressObject")
+    progress["position"] = [0, 300, 0]
+    tab = find(progress, "Tab")
+    framed(tab, "ui_circle", [1, 1, 1, 0.9])
+    box(find(tab, "Text"), None, stretch=(0, 0))
+    label(find(tab, "Text"), 18, INK)
+    label(find(progress, "Text"), 22)
+    players = find(root, "Quiz/PlayersObject")
+    players["position"] = [0, -300, 0]
+    for p in (c for c in players["children"] if c["name"].startswith("Player")):
+        framed(p, "ui_panel", DARK)
+        box(find(p, "Name"), (180, 30), (0, 28))
+        label(find(p, "Name"), 20)
+        box(find(p, "Score"), (180, 36), (0, -2))
+        label(find(p, "Score"), 30)
+        lives = find(p, "Lives")
+        lives["position"] = [0, -32, 0]
+        look(lives, "Image", sprite="Images/ui_bar")
+    start = find(root, "StartCanvas")
+    backdrop(start, [0.12, 0.2, 0.32, 0.96])
+    box(find(start, "Title"), (1000, 100), (0, 160))
+    label(find(start, "Title"), 52, [1, 0.93, 0.55, 1])
+    slider = next((c for c in start["children"] if c["name"] == "NumberOfPlayers"), None)
+    if slider:
+        box(slider, (420, 44), (0, 10))
+        handle = find(slider, "HandleSlideArea/Handle")
+        box(handle, (300, 40), (0, 60))
+        label(find(handle, "Text"), 28)
+    go = find(start, "Start")
+    box(go, (340, 90), (0, -150))
+    framed(go, "ui_button", GREEN)
+    box(find(go, "Text"), None, stretch=(0, 0))
+    label(find(go, "Text"), 34)
+    end_canvas(find(root, "GameOverCanvas"), [1, 0.45, 0.4, 1])
+    end_canvas(find(root, "VictoryCanvas"), [0.5, 1, 0.55, 1])
+    big = find(root, "LargerImageCanvas")
+    backdrop(big, [0, 0, 0, 0.8])
+    box(find(big, "Image"), None, stretch=(160, 120))
+    err = next((c for c in root["children"] if c["name"] == "LoadError"), None)
+    if err:
+        backdrop(err, [0, 0, 0, 0.8])
+        box(find(err, "Text"), None, stretch=(120, 120))
+        label(find(err, "Text"), 30, [1, 0.5, 0.45, 1])
+    return doc
+
+
+def dress_menu(doc):
+    menu = find(doc["objects"][0], "Menu")
+    backdrop(menu, [0.14, 0.3, 0.45, 1])
+    box(find(menu, "Title"), (900, 90), (0, 270))
+    label(find(menu, "Title"), 52, [1, 0.93, 0.55, 1])
+    grid = find(menu, "CategoryGrid")
+    box(grid, (840, 400), (0, 40))
+    cell = find(grid, "Category")
+    framed(cell, "ui_button", BLUE)
+    box(find(cell, "Text"), None, stretch=(70, 10))
+    label(find(cell, "Text"), 26)
+    box(find(cell, "Icon"), (56, 56), (-90, 0))
+    framed(find(cell, "Icon"), "icon_question", WHITE)  # until the category brings its own
+    return doc
 
 
 def write(path, doc):
@@ -234,9 +393,9 @@ def main():
     with open(os.path.join(questions, "math.xml"), "w", encoding="utf-8") as f:
         f.write(math_xml)
     files = sorted(f for f in os.listdir(questions) if f.endswith(".xml"))
-    write(os.path.join(CONTENT, "levels", "quiz-screen.json"), quiz_screen())
-    write(os.path.join(CONTENT, "levels", "quiz-menu.json"), quiz_menu(files))
-    write(os.path.join(CONTENT, "levels", "exam-screen.json"), exam_screen())
+    write(os.path.join(CONTENT, "levels", "quiz-screen.json"), dress_screen(quiz_screen()))
+    write(os.path.join(CONTENT, "levels", "quiz-menu.json"), dress_menu(quiz_menu(files)))
+    write(os.path.join(CONTENT, "levels", "exam-screen.json"), dress_screen(exam_screen()))
     write(os.path.join(CONTENT, "scenes", "CS_StartMenu.json"), start_menu())
 
 

@@ -27,12 +27,15 @@
 //   4. pending onStart()s (components enabled during the physics steps);
 //   5. onUpdate() in hierarchy order;
 //   6. scheduled calls that fell due, repeated until none is due (a call scheduled with delay 0
-//      during the pass runs in the same pass); delayed destructions that fell due;
+//      during the pass runs in the same pass, but for a call scheduling itself again with no
+//      delay: that one waits for the next frame's pass, and the log tells it once); delayed
+//      destructions that fell due;
 //   7. routines whose wait is over;
 //   8. end-of-frame routines;
 //   9. removals: destroyed objects and components leave with their routines, scheduled calls and
 //      listener subscriptions; a scheduled call already due runs once before its object leaves,
-//      whichever phase scheduled it;
+//      whichever phase scheduled it (a call scheduled during the removals waits for the next
+//      frame, and leaves with its object);
 //  10. a requested scene load (the last request of the frame wins).
 // Time scale 0 stops physics steps, waits and scheduled calls; real-time waits go on.
 //

@@ -38,19 +38,19 @@ std::string EnumTypeBase::toText(int v) const {
 }
 
 void EnumTypeBase::readInt(int& dst, const json& j, SceneReader& r) const {
-  std::string names;
-  for (auto& [n, v] : values_) names += (names.empty() ? "" : ", ") + n + " (" + std::to_string(v) + ")";
   if (jsonFitsInt(j)) {
     dst = j.get<int>();
     return;
   }
   if (j.is_string()) {
     for (auto& [n, v] : values_)
-      if (n == j.get<std::string>()) {
+      if (n == j.get_ref<const std::string&>()) {
         dst = v;
         return;
       }
   }
+  std::string names;  // only for the message
+  for (auto& [n, v] : values_) names += (names.empty() ? "" : ", ") + n + " (" + std::to_string(v) + ")";
   r.mismatch("a value of " + name_ + ": " + names, j);
 }
 

@@ -442,6 +442,7 @@ void Engine::physicsSteps() {
 // ---- removal -------------------------------------------------------------------------------
 
 void Engine::removePending() {
+  removalPassSeq_ = nextScheduleSeq_;
   for (int round = 0; round < 64 && (!pendingObjectRemovals_.empty() || !pendingComponentRemovals_.empty()); ++round) {
     // A call already due runs once before its object leaves.
     runScheduledCalls(true);

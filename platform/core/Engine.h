@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -238,6 +239,12 @@ class Engine {
   uint64_t nextRoutineId_ = 0;
   std::vector<ScheduledCall> scheduled_;
   uint64_t nextScheduleSeq_ = 0;
+  // The scheduled call running now (none: null), so that one scheduling itself again with no
+  // delay is told apart; and the last call scheduled before the removal pass began.
+  Component* runningCallOwner_ = nullptr;
+  std::string runningCallOp_;
+  uint64_t removalPassSeq_ = 0;
+  std::set<std::string> selfSchedulingReported_;  // "path/Type/operation", told once each
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<Ref<GameObject>> pendingObjectRemovals_;
   std::vector<Ref<Component>> pendingComponentRemovals_;

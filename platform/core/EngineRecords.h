@@ -31,6 +31,7 @@ struct Engine::ScheduledCall {
   double due = 0;
   double repeat = 0;
   uint64_t seq = 0;
+  uint64_t notBeforeFrame = 0;  // a call that scheduled itself again with no delay waits for this frame
   bool cancelled = false;
 };
 

@@ -151,6 +151,16 @@ void Engine::schedule(Component& owner, std::string_view operation, double delay
   call.due = time_.time_ + std::max(0.0, delay);
   call.repeat = repeatRate;
   call.seq = ++nextScheduleSeq_;
+  // A call that schedules itself again with no delay would run again in the same pass, and again,
+  // for ever within the frame: it waits for the next frame's pass instead, and is told once.
+  if (runningCallOwner_ == &owner && runningCallOp_ == operation && delay <= 0 && repeatRate <= 0) {
+    call.notBeforeFrame = time_.frameCount_ + 1;
+    std::string key = owner.object_->path() + "/" + owner.type().name + "/" + std::string(operation);
+    if (selfSchedulingReported_.insert(key).second)
+      log_.warningf("schedule: [{}/{}] \"{}\" schedules itself again with no delay: each run waits for the next "
+                    "frame",
+                    owner.object_->path(), owner.type().name, operation);
+  }
   scheduled_.push_back(std::move(call));
   if (!owner.type().op(operation))
     log_.warningf("schedule: [{}/{}] has no operation \"{}\"", owner.object_->path(), owner.type().name, operation);
@@ -168,24 +178,37 @@ bool Engine::isScheduled(const Component& owner, std::string_view operation) con
 }
 
 void Engine::runScheduledCalls(bool onlyDestroyed) {
-  // Calls fall due in time order; one scheduled during the pass with no delay runs in it too.
-  for (int guard = 0; guard < 100000; ++guard) {
+  // Calls fall due in time order; one scheduled during the pass with no delay runs in it too,
+  // but for a call scheduling itself again (see schedule). In the removal pass a leaving
+  // component's call already due runs once, and a call scheduled during that pass waits.
+  constexpr int kMostCallsInAPass = 100000;
+  int ran = 0;
+  for (;; ++ran) {
     ScheduledCall* next = nullptr;
     for (auto& c : scheduled_) {
       if (c.cancelled || !c.owner) continue;
-      if (onlyDestroyed && !c.raw->destroyPending_) continue;
-      if (c.due > time_.time_ + kTimeEpsilon) continue;
+      if (onlyDestroyed && (!c.raw->destroyPending_ || c.seq > removalPassSeq_)) continue;
+      if (c.due > time_.time_ + kTimeEpsilon || c.notBeforeFrame > time_.frameCount_) continue;
       if (!next || c.due < next->due || (c.due == next->due && c.seq < next->seq)) next = &c;
     }
     if (!next) break;
+    if (ran == kMostCallsInAPass) {
+      log_.errorf("schedule: more than {} scheduled calls fell due in one frame; the rest wait for the next frame",
+                  kMostCallsInAPass);
+      break;
+    }
     Component* target = next->owner.get();
     std::string op = next->op;
-    if (next->repeat > 0) {
+    if (next->repeat > 0 && !onlyDestroyed) {
       next->due += next->repeat;
     } else {
-      next->cancelled = true;
+      next->cancelled = true;  // a repeating call of a leaving component has run its last
     }
+    runningCallOwner_ = target;
+    runningCallOp_ = op;
     InvokeResult r = invoke(*target, op, {});
+    runningCallOwner_ = nullptr;
+    runningCallOp_.clear();
     if (!r.ok) log_.errorf("schedule: [{}/{}] {}", target->object_->path(), target->type().name, r.error);
   }
   std::erase_if(scheduled_, [](const ScheduledCall& c) { return c.cancelled || !c.owner; });

@@ -362,12 +362,12 @@ void SceneReader::readObject(const json& j, GameObject* parent, std::vector<std:
             "\" (an object has name, tag, active, position, rotation, scale, components, children, keepOnLoad)");
     }
   std::string name = "GameObject";
-  if (j.contains("name")) {
+  if (named != j.end()) {
     auto s = at("name");
-    if (j["name"].is_string())
-      name = j["name"].get<std::string>();
+    if (named->is_string())
+      name = named->get<std::string>();
     else
-      mismatch("a name text", j["name"]);
+      mismatch("a name text", *named);
   }
   auto owned = engine_.makeDetachedObject(name);
   GameObject* obj = owned.get();
@@ -378,48 +378,48 @@ void SceneReader::readObject(const json& j, GameObject* parent, std::vector<std:
   } else {
     roots->push_back(std::move(owned));
   }
-  if (j.contains("tag")) {
+  if (auto it = j.find("tag"); it != j.end()) {
     auto s = at("tag");
-    if (j["tag"].is_string())
-      obj->setTag(j["tag"].get<std::string>());
+    if (it->is_string())
+      obj->setTag(it->get<std::string>());
     else
-      mismatch("a tag text", j["tag"]);
+      mismatch("a tag text", *it);
   }
-  if (j.contains("active")) {
+  if (auto it = j.find("active"); it != j.end()) {
     auto s = at("active");
-    if (j["active"].is_boolean())
-      obj->active_ = j["active"].get<bool>();
+    if (it->is_boolean())
+      obj->active_ = it->get<bool>();
     else
-      mismatch("true or false", j["active"]);
+      mismatch("true or false", *it);
   }
-  if (j.contains("keepOnLoad")) {
+  if (auto it = j.find("keepOnLoad"); it != j.end()) {
     auto s = at("keepOnLoad");
-    if (j["keepOnLoad"].is_boolean())
-      obj->keepOnLoad_ = j["keepOnLoad"].get<bool>();
+    if (it->is_boolean())
+      obj->keepOnLoad_ = it->get<bool>();
     else
-      mismatch("true or false", j["keepOnLoad"]);
+      mismatch("true or false", *it);
   }
-  if (j.contains("position")) {
+  if (auto it = j.find("position"); it != j.end()) {
     auto s = at("position");
     Vec3 v;
-    typeOf<Vec3>().read(&v, j["position"], *this);
+    typeOf<Vec3>().read(&v, *it, *this);
     obj->localPosition_ = v;
   }
-  if (j.contains("rotation")) {
+  if (auto it = j.find("rotation"); it != j.end()) {
     auto s = at("rotation");
     Quat q;
-    typeOf<Quat>().read(&q, j["rotation"], *this);
+    typeOf<Quat>().read(&q, *it, *this);
     obj->localRotation_ = q;
   }
-  if (j.contains("scale")) {
+  if (auto it = j.find("scale"); it != j.end()) {
     auto s = at("scale");
     Vec3 v = Vec3::one();
-    typeOf<Vec3>().read(&v, j["scale"], *this);
+    typeOf<Vec3>().read(&v, *it, *this);
     obj->localScale_ = v;
   }
-  if (j.contains("components")) {
+  if (auto it = j.find("components"); it != j.end()) {
     auto s = at("components");
-    const json& comps = j["components"];
+    const json& comps = *it;
     if (!comps.is_array()) {
       mismatch("an array of components", comps);
     } else {
@@ -429,9 +429,9 @@ void SceneReader::readObject(const json& j, GameObject* parent, std::vector<std:
       }
     }
   }
-  if (j.contains("children")) {
+  if (auto it = j.find("children"); it != j.end()) {
     auto s = at("children");
-    readObjects(j["children"], obj, nullptr);
+    readObjects(*it, obj, nullptr);
   }
   --objectDepth_;
   enclosingObject_ = savedEnclosing;
@@ -442,7 +442,7 @@ void SceneReader::readComponent(const json& j, GameObject& obj) {
     error("a component is an object with \"type\": \"ClassName\" and its fields");
     return;
   }
-  std::string typeName = j["type"].get<std::string>();
+  const std::string& typeName = j.find("type")->get_ref<const std::string&>();
   const TypeInfo* type = Registry::instance().find(typeName);
   if (!type || !type->create) {
     auto s = at("type");

@@ -94,6 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"task-without-child",
              {{E, "scenes/1.json", "Level1/Checkpoints/Talk", {"Dialogue", "child 0"}},
               {E, "scenes/1.json", "Level1/Checkpoints/Task", {"ObjectiveTask", "child 0"}}}},
+        // a CallAFunction task naming its checkpoint's own action would call it again every frame
+        Case{"call-itself",
+             {{W, "scenes/1.json", "Level1/Checkpoints/Again", {"funcionname \"PerformAction\"", "every frame"}},
+              {W, "scenes/1.json", "Level1/Checkpoints/Loop", {"funcionname \"Triggered\"", "every frame"}}}},
         // tags looked up; a look-up under a condition that does not hold (FixedShot) is no finding
         Case{"missing-tag",
              {{E, "scenes/1.json", "Car", {"Kart_EnterExitCar", "tagged \"GameManager\""}},

@@ -59,6 +59,7 @@ class HotReloadTest : public ::testing::Test {
 
   // Start level 1 and get to its third checkpoint, the sink, with the first objective done.
   void playToTheSink() {
+    run->frames(1);  // the level starts its opening
     LevelManager* lm = level();
     ASSERT_TRUE(lm);
     lm->EndCutscene();

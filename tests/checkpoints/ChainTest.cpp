@@ -42,31 +42,84 @@ TEST_F(Chain, CallAFunctionLoadsTheMapInPortraitOnceAsItsCheckpointLeaves) {
   }
 }
 
+// The map selection the game ships, not the fixture's stand-in: it stays in portrait once loaded,
+// and its Back button still returns to the menu (which turns the screen back to landscape).
+TEST(ShippedMapSelection, ChangesceneLoadsItInPortraitAndItStaysSo) {
+  ls::Runner run;  // the project's content
+  ASSERT_TRUE(run.loadSceneJson(R"({"objects": [{"name": "CP", "components": [{"type": "CheckPointSystem"}]}]})").ok());
+  run.frames(1);
+  auto* cp = run.get<CheckPointSystem>("CP");
+  ASSERT_NE(cp, nullptr);
+  ASSERT_TRUE(run.engine().invoke(*cp, "changescene", {}).ok);
+  run.seconds(1);
+  EXPECT_EQ(run.engine().activeSceneName(), "select_map");
+  EXPECT_EQ(run.engine().screen().orientation(), ls::ScreenOrientation::Portrait);
+  ASSERT_TRUE(run.press("Canvas/Back"));
+  run.frames(2);
+  EXPECT_EQ(run.engine().activeSceneName(), "Menu");
+  EXPECT_EQ(run.engine().screen().orientation(), ls::ScreenOrientation::LandscapeLeft);
+}
+
+// Whatever the name does, the task hands over once and gives back the controls the action button
+// took; a name that calls the checkpoint's own action again runs once more, not on and on.
 TEST_F(Chain, CallAFunctionHandsOverOnceWhateverItNames) {
   struct Case {
     const char* name;
     int reported;  // TaskOK by name still reports the objective
   };
-  for (Case c : {Case{"TaskOK", 1}, Case{"ActivateNextCheckPoint", 0}, Case{"NoSuchOperation", 0}}) {
-    SCOPED_TRACE(c.name);
-    load([&] {
-      CheckPointSystem* first = cp(0);
-      first->AutoAction = true;
-      first->checkPointType = CheckPoint::ObjectiveTask;
-      first->objectiveTaskType = ObjectiveTaskType::CallAFunction;
-      first->funcionname = c.name;
-      first->ObjectiveName = "Pick";
-    });
-    moveTo(player(), kInCP0);
-    run.frames(2);
-    EXPECT_EQ(lm->ObjectiveCompleted, c.reported);
-    EXPECT_TRUE(gone("Level/Chain/CP0"));
-    EXPECT_TRUE(object("Level/Chain/CP1")->activeSelf());
-    EXPECT_FALSE(object("Level/Chain/CP2")->activeSelf());
-    EXPECT_EQ(run.engine().activeSceneName(), "chain");
-  }
-  // A name that is no operation is reported where it is set.
-  EXPECT_EQ(since("schedule: [Level/Chain/CP0/CheckPointSystem] has no operation \"NoSuchOperation\"").size(), 1u);
+  for (bool automatic : {true, false})
+    for (Case c : {Case{"TaskOK", 1}, Case{"ActivateNextCheckPoint", 0}, Case{"NoSuchOperation", 0},
+                   Case{"PerformAction", 0}, Case{"Triggered", 0}}) {
+      SCOPED_TRACE(std::string(c.name) + (automatic ? ", fired on entering" : ", fired by the action button"));
+      load([&] {
+        CheckPointSystem* first = cp(0);
+        first->AutoAction = automatic;
+        first->checkPointType = CheckPoint::ObjectiveTask;
+        first->objectiveTaskType = ObjectiveTaskType::CallAFunction;
+        first->funcionname = c.name;
+        first->ObjectiveName = "Pick";
+      });
+      moveTo(player(), kInCP0);
+      if (!automatic) {
+        EXPECT_FALSE(controlsShown());
+        ASSERT_TRUE(run.press("GameManager/HUD/Action"));
+      }
+      run.frames(2);
+      EXPECT_EQ(lm->ObjectiveCompleted, c.reported);
+      EXPECT_TRUE(gone("Level/Chain/CP0"));
+      EXPECT_TRUE(object("Level/Chain/CP1")->activeSelf());
+      EXPECT_FALSE(object("Level/Chain/CP2")->activeSelf());
+      EXPECT_EQ(run.engine().activeSceneName(), "chain");
+      EXPECT_TRUE(controlsShown());
+      EXPECT_FALSE(buttonShown());
+      // A name that is no operation is reported where it is set.
+      if (std::string_view(c.name) == "NoSuchOperation") {
+        EXPECT_EQ(since("schedule: [Level/Chain/CP0/CheckPointSystem] has no operation \"NoSuchOperation\"").size(),
+                  1u);
+      }
+    }
+}
+
+// The last checkpoint stays: a task naming its own action runs it once a frame, told once, and the
+// frames go on at their pace.
+TEST_F(Chain, ALastCheckpointCallingItsOwnActionRunsOnceAFrame) {
+  load([&] {
+    for (int i : {1, 2, 3}) run.engine().destroy(object("Level/Chain/CP" + std::to_string(i)));
+    cp(0)->AutoAction = true;
+    cp(0)->checkPointType = CheckPoint::ObjectiveTask;
+    cp(0)->objectiveTaskType = ObjectiveTaskType::CallAFunction;
+    cp(0)->funcionname = "PerformAction";
+  });
+  const std::size_t children = object("Level/Chain/CP0")->childCount();
+  ASSERT_GE(children, 2u);
+  moveTo(player(), kInCP0);
+  // Each run removes the checkpoint's child 0: one a frame.
+  EXPECT_LT(object("Level/Chain/CP0")->childCount(), children);
+  EXPECT_GT(object("Level/Chain/CP0")->childCount() + 3, children);
+  EXPECT_EQ(since("schedule: [Level/Chain/CP0/CheckPointSystem] \"PerformAction\" schedules itself again with no "
+                  "delay")
+                .size(),
+            1u);
 }
 
 // ---- the chain ----

@@ -265,6 +265,33 @@ TEST_F(EngineContract, ACallScheduledWithNoDelayDuringThePassRunsInTheSamePass) 
   EXPECT_EQ(journal(), (Journal{"T.Ping"}));
 }
 
+// A call that schedules itself again with no delay would run for ever within its pass: each run
+// waits for the next frame's pass (in the removal pass: it leaves with its object), told once.
+TEST_F(EngineContract, ACallSchedulingItselfWithNoDelayRunsOnceAFrame) {
+  struct Row {
+    const char* name;
+    bool destroyedWithIt;
+    int frames;
+    int runs;
+  };
+  for (const Row& row : {Row{"on a live object", false, 5, 5}, Row{"on an object leaving in that frame", true, 5, 1}}) {
+    SCOPED_TRACE(row.name);
+    journal().clear();
+    Runner fresh;
+    auto* t = fresh.engine().createObject("T")->addComponent<SpyTarget>();
+    Ref<GameObject> ref(&t->gameObject());
+    t->schedule("PingAgain", 0);
+    if (row.destroyedWithIt) fresh.engine().destroy(&t->gameObject());
+    fresh.frames(row.frames);
+    EXPECT_EQ(journal().size(), static_cast<std::size_t>(row.runs));
+    EXPECT_EQ(static_cast<bool>(ref), !row.destroyedWithIt);
+    int told = 0;
+    for (const auto& line : fresh.engine().log().lines())
+      if (line.text.find("\"PingAgain\" schedules itself again with no delay") != std::string::npos) ++told;
+    EXPECT_EQ(told, 1);
+  }
+}
+
 TEST_F(EngineContract, RepeatingCallsAndCancel) {
   auto* t = eng.createObject("T")->addComponent<SpyTarget>();
   t->scheduleRepeating("Ping", 0.5f, 1.0f);

@@ -8,6 +8,7 @@ void SpyTarget::reflect(TypeBuilder<SpyTarget>& t) {
       .field("label", &SpyTarget::label)
       .field("other", &SpyTarget::other)
       .op("Ping", &SpyTarget::Ping)
+      .op("PingAgain", &SpyTarget::PingAgain)
       .op("Add", &SpyTarget::Add)
       .op("Wait2", &SpyTarget::Wait2);
 }

@@ -35,6 +35,10 @@ class SpyTarget : public Component {
   std::string label;
   Ref<GameObject> other;
   void Ping() { journal().push_back(gameObject().name() + ".Ping"); ++count; }
+  void PingAgain() {  // and again with no delay: a call that keeps scheduling itself
+    Ping();
+    schedule("PingAgain", 0);
+  }
   void Add(int n) { journal().push_back(gameObject().name() + ".Add " + std::to_string(n)); count += n; }
   Routine Wait2() {
     journal().push_back(gameObject().name() + ".Wait2 begin");

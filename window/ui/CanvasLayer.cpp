@@ -149,7 +149,8 @@ void CanvasLayer::drawElement(const LaidOutElement& e) {
   }
   if (auto* im = o.getComponent<Image>(); im && im->enabled()) drawImage(e, *im, tint);
   if (auto* hud = o.getComponent<NavigationHUD>(); hud && hud->enabled()) drawMinimap(e, *hud);
-  if (auto* s = o.getComponent<Slider>(); s && s->enabled() && o.childCount() == 0) drawSlider(e);
+  // A slider whose scene gives it no pictures of its own gets the track, fill and knob drawn here.
+  if (auto* s = o.getComponent<Slider>(); s && s->enabled() && !o.getComponentInChildren<Image>(true)) drawSlider(e);
   if (auto* j = o.getComponent<Joystick>(); j && j->enabled()) drawJoystick(e);
   if (auto* t = o.getComponent<Text>(); t && t->enabled()) drawText(e, *t, textAlpha);
   if (auto* d = o.getComponent<Dropdown>(); d && d->enabled()) drawDropdownArrow(e);
