@@ -20,6 +20,7 @@ struct WindowRequest {
   std::string replay;
   bool force = false;
   std::string scene;       // non-empty: start at this scene instead of the menu (a screen's picture)
+  int speed = 1;           // the bot in the window plays this many frames for each one shown
 };
 
 // Run the game in the window; the exit code (2: no display to open a window on).

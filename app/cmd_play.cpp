@@ -75,6 +75,8 @@ const CommandRegistration playCommand("play", "Start the game at the menu with t
   sub.add_option("--screenshot", w->screenshot, "Write a PNG of the window after --after seconds of game time, then exit");
   sub.add_option("--after", w->after, "Seconds of game time before the screenshot (fixed frames)")->check(CLI::NonNegativeNumber);
   sub.add_option("--size", *size, "Window size WxH (default 1280x720)");
+  sub.add_option("--speed", w->speed, "With --autoplay: play N times faster than real time (default 1)")
+      ->check(CLI::Range(1, 100));
   sub.add_option("--scene", w->scene, "Open the window at this scene instead of the menu (Loading, select_map, ...)");
   // Recording and replaying (app/replay/).
   struct ReplayFlags {

@@ -1,6 +1,7 @@
 // `lifesim play` in the window: the menu with the player's progress, or a screenshot after a given
 // game time. Installed into the command line when the window library is linked in.
 #include "app/Autoplay.h"
+#include "window/ui/BotPointer.h"
 #include "app/Commands.h"
 #include "app/Runner.h"
 #include "app/WindowFrontEnd.h"
@@ -71,7 +72,12 @@ int playWindow(const app::WindowRequest& r) {
     store.setInt("openlevel", std::max(store.getInt("openlevel"), o.level));
   }
   if (o.autoplay) {
-    // The bot runs the frames; the window draws the ones it plays.
+    // The bot runs the frames; the window draws the ones it plays (every `speed`th: the window
+    // shows one frame a refresh, so the bot plays that many times faster), with a pointer where
+    // it taps.
+    if (auto* pointer = w->find<BotPointer>())
+      run.engine().input().setObserver([pointer](const InputEvent& e) { pointer->show(e); });
+    const int speed = std::max(1, r.speed);
     int played = 0;
     bool taken = false;
     int code = 0;
@@ -84,7 +90,7 @@ int playWindow(const app::WindowRequest& r) {
         taken = true;
         throw StopPlaying{};
       }
-      if (!shot) {
+      if (!shot && played % speed == 0) {
         w->draw();
         w->present();
       }

@@ -36,7 +36,6 @@ const char* kindName(SettingsStore::Entry::Kind kind) {
   return kind == SettingsStore::Entry::Kind::Int ? "int" : "float";
 }
 
-
 // A store the player may not open or write, or one another program holds, is no damaged store: it
 // stays where it is. Whatever else SQLite refuses in a file that is there counts as damage.
 bool isAccessProblem(int rc, int systemErrno) {

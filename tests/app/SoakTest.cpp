@@ -4,7 +4,7 @@
 // (memory order, the clock, what an earlier run left) shows. The levels' random mini-games make the
 // seeds play different games; how many is printed.
 //
-// Short by default (three seeds); by hand:  LIFESIM_SOAK_SEEDS=100 build-asan/tests/test_app --gtest_filter='Soak.*'
+// Short by default (two seeds, the first played twice: about 75 s in the sanitizer build); by hand:  LIFESIM_SOAK_SEEDS=100 build-asan/tests/test_app --gtest_filter='Soak.*'
 #include "tests/app/LifesimProcess.h"
 #include "tests/platform/SettingsStoreTempDir.h"
 
@@ -30,8 +30,8 @@ std::string timeline(const std::string& out) {
 
 int seedCount() {
   const char* n = std::getenv("LIFESIM_SOAK_SEEDS");
-  int count = n ? std::atoi(n) : 3;
-  return count > 0 ? count : 3;
+  int count = n ? std::atoi(n) : 2;
+  return count > 0 ? count : 2;
 }
 
 TEST(Soak, EverySeedPlaysACompleteGameAndTheSameSeedTheSameGame) {

@@ -6,6 +6,7 @@
 #include "platform/ui/CanvasLayout.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Joystick.h"
+#include "window/ui/BotPointer.h"
 
 #include "tests/window/WindowFixture.h"
 
@@ -191,6 +192,23 @@ TEST_F(Screens, AGamepadAloneGoesFromTheMenuToTheLoadingScreen) {
   EXPECT_TRUE(until([&] { return scene("Loading") || scene("1"); }));
   SDL_JoystickClose(pad);
   SDL_JoystickDetachVirtual(index);
+}
+
+TEST_F(Screens, TheBotsTapsShowWhereTheyLand) {
+  ASSERT_TRUE(run.loadScene("Menu").ok());
+  open();
+  frames(2);
+  auto* pointer = win->find<window::BotPointer>();
+  ASSERT_NE(pointer, nullptr);
+  pointer->show(InputEvent::press("Canvas/Share"));
+  ASSERT_TRUE(pointer->visible());
+  Vec2 at = pointer->where();
+  EXPECT_EQ(at, rectOf("Canvas/Share").centre());
+  frames(1, true);
+  test::Picture p = test::readBackBuffer(*win);
+  EXPECT_TRUE(test::near(p.at(static_cast<int>(at.x), static_cast<int>(at.y)), {255, 255, 255}, 40));
+  frames(30, true);
+  EXPECT_FALSE(pointer->visible());  // a tap shows for a moment
 }
 
 struct Aspect {
