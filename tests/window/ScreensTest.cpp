@@ -1,7 +1,11 @@
 // The game's screens in a real window, played with real SDL events: mouse presses at the widgets'
 // drawn rectangles, a drag on the joystick, a virtual gamepad, and what each screen shows at 16:9
 // and 4:3 (the widget's colour at its rectangle, text pixels where its label is).
+#include "platform/audio/AudioOutput.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/services/SpeechBubble.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/CanvasLayout.h"
 #include "platform/ui/EventSystem.h"
@@ -209,6 +213,50 @@ TEST_F(Screens, TheBotsTapsShowWhereTheyLand) {
   EXPECT_TRUE(test::near(p.at(static_cast<int>(at.x), static_cast<int>(at.y)), {255, 255, 255}, 40));
   frames(30, true);
   EXPECT_FALSE(pointer->visible());  // a tap shows for a moment
+}
+
+// Under Xvfb there is usually no sound card: the game goes on silent, saying so once; with a
+// device the mixer plays. Either way the game's account of its sounds is the same.
+TEST_F(Screens, SoundWithoutADeviceIsSilenceAndOneLine) {
+  ASSERT_TRUE(run.loadSceneJson(R"({"objects": [
+    {"name": "Sound", "components": [{"type": "AudioSource", "clip": "Sounds/Click"}]}]})").ok());
+  open();
+  auto count = [&](std::string_view text) {
+    int n = 0;
+    for (const LogLine& l : run.engine().log().lines()) n += l.text.find(text) != std::string::npos;
+    return n;
+  };
+  bool heard = run.engine().service<AudioService>().output().audible();
+  EXPECT_EQ(count("audio: no sound device"), heard ? 0 : 1);
+  auto* source = run.engine().find("Sound")->getComponent<AudioSource>();
+  source->Play();
+  source->Play();
+  frames(2);
+  EXPECT_EQ(count("audio: play Click"), 2);
+  EXPECT_EQ(count("audio: no sound device"), heard ? 0 : 1);
+  win.reset();  // the window hands the sound back: silence again
+  EXPECT_FALSE(run.engine().service<AudioService>().output().audible());
+}
+
+TEST_F(Screens, ASpeechBubbleShowsOverTheSpeakersHead) {
+  ASSERT_TRUE(run.loadSceneJson(R"({"objects": [
+    {"name": "Cam", "tag": "MainCamera", "position": [0, 1, -5], "components": [{"type": "Camera", "fieldOfView": 60}]},
+    {"name": "Ann", "position": [0, 0, 0]}]})").ok());
+  open();
+  run.engine().service<SpeechBubbleService>().show(*run.engine().find("Ann"), "Hello there", 5);
+  frames(1, true);
+  test::Picture p = test::readBackBuffer(*win);
+  // Ann's head plus a little is 1.1 m above the camera 5 m away: about 137 pixels over the middle.
+  int white = 0, ink = 0;
+  for (int y = 120; y < 225; ++y)
+    for (int x = 540; x < 740; ++x) {
+      test::Rgb c = p.at(x, y);
+      white += test::near(c, {255, 255, 255}, 25);
+      ink += c.r < 80 && c.g < 80 && c.b < 80;
+    }
+  EXPECT_GT(white, 2000);
+  EXPECT_GT(ink, 50);  // the words
+  EXPECT_LT(p.mean(0.4f, 0.7f, 0.6f, 0.9f).r, 200);  // nothing of it below the speaker
 }
 
 struct Aspect {
