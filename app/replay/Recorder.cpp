@@ -63,12 +63,11 @@ void Recorder::afterFrame() {
 }
 
 void Recorder::check() {
-  StateSnapshot s = snapshot(engine_);
+  StateSnapshot s = snapshot(engine_, hashes_.size());
   HashPoint p;
   p.frame = frames_;
   p.hash = s.hash();
-  p.delta = delta(hashes_, s);
-  applyDelta(hashes_, p.delta);
+  p.delta = hashes_.update(s);
   lastHash_ = p.hash;
   writer_.check(p);
 }

@@ -105,8 +105,8 @@ ReplayOutcome Replayer::run() {
 }
 
 bool Replayer::checkAt(const HashPoint& p) {
-  StateSnapshot now = snapshot(engine_);
-  applyDelta(recorded_, p.delta);
+  StateSnapshot now = snapshot(engine_, recorded_.size());
+  recorded_.apply(p.delta);
   uint64_t h = now.hash();
   outcome_.finalHash = h;
   if (h == p.hash) {

@@ -110,6 +110,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
   if (!self) return;
   parent_ = newParent;
   touchTransform();  // a new parent is a new world transform
+  reparents_.fetch_add(1, std::memory_order_relaxed);
   if (newParent)
     newParent->children_.push_back(std::move(self));
   else

@@ -80,6 +80,8 @@ class GameObject final : public Object {
   // while neither the object nor any parent has a stamp later than the time it was derived.
   [[nodiscard]] uint64_t transformStamp() const { return transformStamp_; }
   [[nodiscard]] static uint64_t transformClock() { return clock_.load(std::memory_order_relaxed); }
+  // Counts the objects moved to another parent, anywhere: what a collider's body depends on.
+  [[nodiscard]] static uint64_t reparentCount() { return reparents_.load(std::memory_order_relaxed); }
   [[nodiscard]] Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
   void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(Quat::euler(degrees)); }
 
@@ -147,6 +149,7 @@ class GameObject final : public Object {
   void touchTransform() { transformStamp_ = clock_.fetch_add(1, std::memory_order_relaxed) + 1; }
 
   static inline std::atomic<uint64_t> clock_{1};
+  static inline std::atomic<uint64_t> reparents_{0};
 
   Engine* engine_;
   std::string name_;
@@ -158,12 +161,12 @@ class GameObject final : public Object {
   bool inWorld_ = false;         // a root attached to the engine (objects being built are not)
   bool destroyRemoved_ = false;  // being removed: never active again
   GameObject* parent_ = nullptr;
+  uint64_t transformStamp_ = 0;  // beside the parent: a walk up the hierarchy reads both
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
   Vec3 localPosition_;
   Quat localRotation_;
   Vec3 localScale_ = Vec3::one();
-  uint64_t transformStamp_ = 0;
 };
 
 template <class T>

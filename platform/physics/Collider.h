@@ -115,17 +115,18 @@ class Collider : public Component {
   Physics* world_ = nullptr;
   uint64_t id_ = 0;  // order of first entry into the world: events and queries go by it
 
-  // the cached world shape
-  mutable WorldShape cachedShape_;
-  mutable Bounds cachedBounds_;
+  // What every step reads comes first, together: the check of the cache and the world's view.
   mutable ShapeInputs cachedInputs_{};
-  mutable uint64_t cachedAt_ = 0;       // the transform clock when it was made; 0: never
+  mutable uint64_t cachedAt_ = 0;       // the transform clock when the shape was made; 0: never
   mutable uint64_t shapeVersion_ = 0;   // counts the changes of the shape itself
   // the physics world's view of it at its last trigger pass (changed: its pairs are looked at again)
   uint64_t pairedVersion_ = 0;
   bool pairedTrigger_ = false;
-  bool warnedSize_ = false;
-  uint32_t entry_ = 0;  // its place among the world's entries  // told once that its shape is too big or not finite for the grid
+  bool warnedSize_ = false;  // told once that its shape is too big or not finite for the grid
+  uint32_t entry_ = 0;       // its place among the world's entries
+  // the cached world shape
+  mutable WorldShape cachedShape_;
+  mutable Bounds cachedBounds_;
 };
 
 // ---- box ----

@@ -102,10 +102,19 @@ void Physics::warnAboutShape(Entry& e) const {
   }
 }
 
+void Physics::markChanged(uint32_t i) const {
+  if (entries_[i].changed) return;
+  entries_[i].changed = true;
+  changedList_.push_back(i);
+}
+
 void Physics::rebuildEntries() const {
   entriesDirty_ = false;
   entries_.resize(colliders_.size());
   extents_.clear();
+  changedList_.clear();
+  entriesBodiesEpoch_ = bodiesEpoch_;
+  entriesReparents_ = GameObject::reparentCount();
   for (uint32_t i = 0; i < colliders_.size(); ++i) {
     Entry& e = entries_[i];
     Collider* c = colliders_[i];
@@ -116,15 +125,20 @@ void Physics::rebuildEntries() const {
     e.shape = shape;
     e.bounds = c->cachedBounds_;
     e.version = c->shapeVersion_;
-    e.cachedAt = c->cachedAt_;
-    e.bodiesEpoch = bodiesEpoch_;
     e.body = bodies_.empty() ? nullptr : c->attachedRigidbody();
     e.trigger = c->isTrigger;
     e.dynamic = e.body && e.body->isDynamic();
     e.finite = isFinite(e.bounds);
     warnAboutShape(e);
     if (e.finite) extents_.push_back(widest(e.bounds) + 2 * kContactSkin);
+    if (e.version != c->pairedVersion_ || e.trigger != c->pairedTrigger_) markChanged(i);
   }
+  // The standing pairs know their colliders' new places.
+  for (auto* pairs : {&triggerPairs_, &contactPairs_})
+    for (Pair& p : const_cast<std::vector<Pair>&>(*pairs)) {
+      p.ia = p.ca->entry_;
+      p.ib = p.cb->entry_;
+    }
   // The grid keeps its cells while the number of colliders stays within a factor of two of what
   // its cell size was chosen for; past that it is laid out afresh, sized from the median extent.
   const std::size_t n = entries_.size();
@@ -140,37 +154,50 @@ void Physics::rebuildEntries() const {
   for (uint32_t i = 0; i < n; ++i) placeInGrid(i, gridBox(i));
 }
 
-void Physics::refresh() const {
-  if (entriesDirty_ || grid_.members() != entries_.size()) {
-    rebuildEntries();
-    return;
-  }
+bool Physics::needsRebuild() const {
   // Cells left empty by colliders that moved on pile up: start afresh when they outnumber the rest.
-  if (grid_.emptyCellCount() > 2 * (grid_.cellCount() - grid_.emptyCellCount()) + 1024) {
+  return entriesDirty_ || grid_.members() != entries_.size() ||
+         grid_.emptyCellCount() > 2 * (grid_.cellCount() - grid_.emptyCellCount()) + 1024;
+}
+
+void Physics::refresh(bool inStep) const {
+  if (needsRebuild()) {
     rebuildEntries();
-    return;
-  }
-  for (uint32_t i = 0; i < entries_.size(); ++i) {
-    Entry& e = entries_[i];
-    Collider* c = e.collider;
-    const WorldShape& shape = c->worldShape();
-    if (c->shapeVersion_ != e.version || e.moved) {
-      e.shape = shape;
-      e.bounds = c->cachedBounds_;
-      e.version = c->shapeVersion_;
-      e.moved = false;
-      e.finite = isFinite(e.bounds);
-      warnAboutShape(e);
-      placeInGrid(i, gridBox(i));
-    }
+  } else {
     // The body a collider moves with changes only with the hierarchy or with bodies coming and going.
-    if (c->cachedAt_ != e.cachedAt || e.bodiesEpoch != bodiesEpoch_) {
-      e.cachedAt = c->cachedAt_;
-      e.bodiesEpoch = bodiesEpoch_;
-      e.body = bodies_.empty() ? nullptr : c->attachedRigidbody();
+    const bool bodiesStale = entriesBodiesEpoch_ != bodiesEpoch_ || entriesReparents_ != GameObject::reparentCount();
+    entriesBodiesEpoch_ = bodiesEpoch_;
+    entriesReparents_ = GameObject::reparentCount();
+    for (uint32_t i = 0; i < entries_.size(); ++i) {
+      Entry& e = entries_[i];
+      Collider* c = e.collider;
+      if (inStep && c->gameObject().destroyPending()) {
+        destroyedColliders_.push_back(c);
+        continue;
+      }
+      const WorldShape& shape = c->worldShape();
+      if (c->shapeVersion_ != e.version || e.moved) {
+        e.shape = shape;
+        e.bounds = c->cachedBounds_;
+        e.version = c->shapeVersion_;
+        e.moved = false;
+        e.finite = isFinite(e.bounds);
+        warnAboutShape(e);
+        placeInGrid(i, gridBox(i));
+      }
+      if (bodiesStale) e.body = bodies_.empty() ? nullptr : c->attachedRigidbody();
+      e.trigger = c->isTrigger;
+      e.dynamic = e.body && e.body->isDynamic();
+      if (e.version != c->pairedVersion_ || e.trigger != c->pairedTrigger_) markChanged(i);
     }
-    e.trigger = c->isTrigger;
-    e.dynamic = e.body && e.body->isDynamic();
+  }
+  if (!destroyedColliders_.empty()) {
+    // Colliders whose objects are being destroyed leave the world (their pairs end without a leave
+    // event), and the rest are taken again.
+    auto* self = const_cast<Physics*>(this);
+    for (Collider* c : destroyedColliders_) self->remove(*c);
+    destroyedColliders_.clear();
+    rebuildEntries();
   }
 }
 
@@ -249,7 +276,7 @@ bool Physics::inContact(const Collider& a, const Collider& b) const { return has
 
 void Physics::onPhysicsStep(float dt) {
   leaveDestroyed();
-  refresh();
+  refresh(true);
   collisionEvents_.clear();
   triggerEvents_.clear();
   moveBodies(dt);
@@ -259,9 +286,12 @@ void Physics::onPhysicsStep(float dt) {
 }
 
 void Physics::leaveDestroyed() {
+  // Colliders leave in refresh(), which looks at each of them anyway; when the entries are to be
+  // made afresh it does not, so they are looked at here.
   goneColliders_.clear();
-  for (Collider* c : colliders_)
-    if (c->gameObject().destroyPending()) goneColliders_.push_back(c);
+  if (needsRebuild())
+    for (Collider* c : colliders_)
+      if (c->gameObject().destroyPending()) goneColliders_.push_back(c);
   for (Collider* c : goneColliders_) remove(*c);
   goneBodies_.clear();
   for (Rigidbody* b : bodies_)
@@ -332,6 +362,7 @@ void Physics::moveBodies(float dt) {
       e.shape.translate(by);
       e.bounds = {e.bounds.min + by, e.bounds.max + by};
       e.moved = true;
+      markChanged(moverEntries_[k]);
     }
   };
 
@@ -426,12 +457,14 @@ void Physics::moveBodies(float dt) {
   for (std::size_t k = 0; k < candidates_.size(); ++k) {
     if (!touches_[k].touching) continue;
     const Entry &a = entries_[candidates_[k].first], &b = entries_[candidates_[k].second];
-    Pair p{a.collider->id_, b.collider->id_, a.collider, b.collider};
+    Pair p{a.collider->id_, b.collider->id_, a.collider, b.collider, candidates_[k].first, candidates_[k].second};
     if (!std::binary_search(contactPairs_.begin(), contactPairs_.end(), p)) {
       PendingEvent e;
       e.kind = PendingEvent::Kind::Collide;
       e.a = a.collider;
       e.b = b.collider;
+      e.bodyA = a.body;
+      e.bodyB = b.body;
       e.contact = touches_[k].contact;
       e.relativeVelocity = touches_[k].relativeVelocity;
       collisionEvents_.push_back(e);
@@ -446,12 +479,8 @@ void Physics::findTriggerPairs() {
   // Pairs between two unchanged colliders stand as they were.
   const bool all = broadPhase_ == BroadPhase::AllPairs || pairedBodiesEpoch_ != bodiesEpoch_;
   pairedBodiesEpoch_ = bodiesEpoch_;
-  for (Entry& e : entries_) {
-    Collider* c = e.collider;
-    e.changed = all || e.moved || c->pairedVersion_ != e.version || c->pairedTrigger_ != e.trigger;
-    c->pairedVersion_ = e.version;
-    c->pairedTrigger_ = e.trigger;
-  }
+  if (all)
+    for (uint32_t i = 0; i < entries_.size(); ++i) markChanged(i);
   auto accept = [&](uint32_t i, uint32_t j) {
     const Entry &a = entries_[i], &b = entries_[j];
     if (!a.body && !b.body) return false;
@@ -470,8 +499,8 @@ void Physics::findTriggerPairs() {
             accept(i, j))
           candidates_.emplace_back(i, j);
   }
-  for (uint32_t i = 0; i < n && broadPhase_ == BroadPhase::Grid; ++i) {
-    if (!entries_[i].changed) continue;
+  for (uint32_t i : changedList_) {
+    if (broadPhase_ != BroadPhase::Grid) break;
     forCandidates(i, [&](uint32_t j) {
       if (entries_[j].changed && j < i) return;  // that one has already looked at this pair
       uint32_t lo = std::min(i, j), hi = std::max(i, j);
@@ -482,14 +511,14 @@ void Physics::findTriggerPairs() {
 
   // This step's pairs: the ones that stand, merged in pair order with the ones found again.
   nextPairs_.clear();
-  auto changed = [&](const Collider* c) { return entries_[c->entry_].changed; };
+  auto changed = [&](uint32_t entry) { return entries_[entry].changed; };
   std::size_t o = 0, k = 0;
   auto freshPair = [&](std::size_t at) {
     const Entry &a = entries_[candidates_[at].first], &b = entries_[candidates_[at].second];
-    return Pair{a.collider->id_, b.collider->id_, a.collider, b.collider};
+    return Pair{a.collider->id_, b.collider->id_, a.collider, b.collider, candidates_[at].first, candidates_[at].second};
   };
   while (true) {
-    while (o < triggerPairs_.size() && (changed(triggerPairs_[o].ca) || changed(triggerPairs_[o].cb))) ++o;
+    while (o < triggerPairs_.size() && (changed(triggerPairs_[o].ia) || changed(triggerPairs_[o].ib))) ++o;
     bool haveOld = o < triggerPairs_.size(), haveNew = k < candidates_.size();
     if (!haveOld && !haveNew) break;
     if (haveNew && (!haveOld || freshPair(k) < triggerPairs_[o]))
@@ -504,6 +533,8 @@ void Physics::findTriggerPairs() {
     e.kind = kind;
     e.a = p.ca;
     e.b = p.cb;
+    e.bodyA = entries_[p.ia].body;
+    e.bodyB = entries_[p.ib].body;
     triggerEvents_.push_back(e);
   };
   o = 0;
@@ -519,6 +550,14 @@ void Physics::findTriggerPairs() {
     }
   }
   std::swap(triggerPairs_, nextPairs_);
+  // Looked at: the colliders' views are up to date until they change again.
+  for (uint32_t i : changedList_) {
+    Entry& e = entries_[i];
+    e.changed = false;
+    e.collider->pairedVersion_ = e.version;
+    e.collider->pairedTrigger_ = e.trigger;
+  }
+  changedList_.clear();
 }
 
 // ---- events --------------------------------------------------------------------------------
@@ -530,10 +569,9 @@ namespace {
 // inside a physics step, so plain pointers serve for the length of the delivery.
 struct Listeners {
   GameObject* objects[2] = {nullptr, nullptr};
-  explicit Listeners(Collider& c) {
+  Listeners(Collider& c, Rigidbody* body) {
     objects[0] = &c.gameObject();
-    if (Rigidbody* body = c.attachedRigidbody(); body && &body->gameObject() != &c.gameObject())
-      objects[1] = &body->gameObject();
+    if (body && &body->gameObject() != &c.gameObject()) objects[1] = &body->gameObject();
   }
 };
 
@@ -555,24 +593,35 @@ void Physics::deliver(const std::vector<PendingEvent>& events) {
   using Kind = PendingEvent::Kind;
   delivering_ = true;
   leftWhileDelivering_.clear();
+  deliveryBodiesEpoch_ = bodiesEpoch_;
+  deliveryReparents_ = GameObject::reparentCount();
+  // The bodies the step found hold while no handler moves an object to another parent or turns a
+  // body on or off; after that each is looked up again.
+  auto bodyOf = [&](Collider* c, Rigidbody* found) {
+    return deliveryBodiesEpoch_ == bodiesEpoch_ && deliveryReparents_ == GameObject::reparentCount()
+               ? found
+               : c->attachedRigidbody();
+  };
   for (const PendingEvent& e : events) {
     for (int side = 0; side < 2; ++side) {
       Collider* self = side == 0 ? e.a : e.b;
       Collider* other = side == 0 ? e.b : e.a;
+      Rigidbody* selfBody = side == 0 ? e.bodyA : e.bodyB;
+      Rigidbody* otherBody = side == 0 ? e.bodyB : e.bodyA;
       // A collider switched off by an earlier event has left its pairs: nothing more for them.
       if (leftDuringDelivery(self) || leftDuringDelivery(other)) break;
       if (e.kind == Kind::Collide) {
         Collision hit;
         hit.collider = other;
-        hit.rigidbody = other->attachedRigidbody();
+        hit.rigidbody = bodyOf(other, otherBody);
         hit.point = e.contact.point;
         hit.normal = side == 0 ? e.contact.normal : -e.contact.normal;
         hit.relativeVelocity = side == 0 ? e.relativeVelocity : -e.relativeVelocity;
-        for (GameObject* object : Listeners(*self).objects)
+        for (GameObject* object : Listeners(*self, bodyOf(self, selfBody)).objects)
           toComponents(object, kHookCollision, [&](Component& c) { c.onCollisionEnter(hit); });
         continue;
       }
-      for (GameObject* object : Listeners(*self).objects)
+      for (GameObject* object : Listeners(*self, bodyOf(self, selfBody)).objects)
         toComponents(object, kHookTrigger, [&](Component& c) {
           switch (e.kind) {
             case Kind::Enter: c.onTriggerEnter(*other); break;

@@ -116,22 +116,21 @@ class Physics final : public Service {
   struct Entry {  // a collider as the world sees it on this step, kept between steps
     Collider* collider = nullptr;
     Rigidbody* body = nullptr;
-    WorldShape shape;
-    Bounds bounds;
-    uint64_t version = 0;      // the collider's shape version the shape was copied at
-    uint64_t cachedAt = 0;     // the collider's cache time the body was found at
-    uint64_t bodiesEpoch = 0;  // the world's bodies epoch the body was found at
-    uint64_t seenBy = 0;       // the last partner search that met it
+    uint64_t version = 0;  // the collider's shape version the shape was copied at
+    uint64_t seenBy = 0;   // the last partner search that met it
     bool trigger = false;
     bool dynamic = false;  // moves with a dynamic body
     bool finite = true;    // a shape with no NaN or infinity: one that takes part
     bool moved = false;    // shifted by this step's motion: its shape must be read again
-    bool changed = false;  // its trigger pairs are looked at again this step
+    bool changed = false;  // its trigger pairs are looked at again on the next trigger pass
+    WorldShape shape;
+    Bounds bounds;
   };
   struct Pair {  // a current trigger pair or contact
     uint64_t a = 0, b = 0;  // collider ids, a < b
     Collider* ca = nullptr;
     Collider* cb = nullptr;
+    uint32_t ia = 0, ib = 0;  // their entries
     friend bool operator<(const Pair& x, const Pair& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; }
   };
   struct PendingEvent {
@@ -139,6 +138,8 @@ class Physics final : public Service {
     Kind kind = Kind::Enter;
     Collider* a = nullptr;
     Collider* b = nullptr;
+    Rigidbody* bodyA = nullptr;  // their bodies as the step found them
+    Rigidbody* bodyB = nullptr;
     Contact contact;        // Collide: normal toward a
     Vec3 relativeVelocity;  // Collide: a's velocity minus b's
   };
@@ -155,8 +156,11 @@ class Physics final : public Service {
   using IndexPair = std::pair<uint32_t, uint32_t>;
 
   // Bring the entries and the grid up to date with the colliders as they stand now.
-  void refresh() const;
+  // In a step, colliders of objects being destroyed leave the world on the way.
+  void refresh(bool inStep = false) const;
   void rebuildEntries() const;
+  [[nodiscard]] bool needsRebuild() const;
+  void markChanged(uint32_t i) const;
   void placeInGrid(uint32_t i, const Bounds& box) const;
   void warnAboutShape(Entry& e) const;
   [[nodiscard]] Bounds gridBox(uint32_t i) const;
@@ -186,6 +190,10 @@ class Physics final : public Service {
   mutable CellGrid grid_;
   mutable std::size_t gridBuiltFor_ = 0;  // how many colliders the grid's cell size was chosen for
   mutable uint64_t searches_ = 0;
+  mutable uint64_t entriesBodiesEpoch_ = 0;  // the bodies epoch and reparent count the entries' bodies
+  mutable uint64_t entriesReparents_ = 0;    // were found at
+  mutable std::vector<uint32_t> changedList_;  // the entries marked changed
+  mutable std::vector<Collider*> destroyedColliders_;
 
   // scratch, kept so that a step allocates nothing once the world has settled
   std::vector<Collider*> goneColliders_;
@@ -201,6 +209,7 @@ class Physics final : public Service {
   mutable std::vector<float> extents_;
   // colliders that left the world while events were being delivered
   bool delivering_ = false;
+  uint64_t deliveryBodiesEpoch_ = 0, deliveryReparents_ = 0;
   std::vector<const Collider*> leftWhileDelivering_;
 };
 

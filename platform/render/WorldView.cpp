@@ -43,8 +43,25 @@ class Batcher {
     if (added) batches_.push_back({mesh, picture, transparent, shadows, unlit, {}});
     return batches_[it->second];
   }
-  std::vector<MeshBatch> take() {
+  // Solid batches first, each drawn near to far so that a software renderer's depth test skips
+  // the pixels a nearer wall already covers (the ground and big floors go last).
+  std::vector<MeshBatch> take(glm::vec3 eye) {
     std::stable_partition(batches_.begin(), batches_.end(), [](const MeshBatch& b) { return !b.transparent; });
+    for (auto& b : batches_) {
+      if (b.transparent) continue;
+      std::vector<std::pair<float, std::size_t>> order;
+      order.reserve(b.instances.size());
+      for (std::size_t i = 0; i < b.instances.size(); ++i) {
+        const glm::mat4& m = b.instances[i].model;
+        float extent = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+        order.push_back({glm::distance(eye, glm::vec3(m[3])) + 0.5f * extent, i});
+      }
+      std::stable_sort(order.begin(), order.end(), [](auto& x, auto& y) { return x.first < y.first; });
+      std::vector<MeshInstance> sorted;
+      sorted.reserve(order.size());
+      for (auto& [key, i] : order) sorted.push_back(b.instances[i]);
+      b.instances = std::move(sorted);
+    }
     return std::move(batches_);
   }
 
@@ -185,7 +202,7 @@ WorldView collectWorld(const Engine& engine, float aspect) {
   // shadows fall toward the north-east corner of a room.
   view.lightDirection = Vec3{0.45f, -1.0f, 0.35f}.normalized();
   view.lightColor = Color(1.0f, 0.96f, 0.88f);
-  view.ambientColor = Color(0.42f, 0.45f, 0.52f);
+  view.ambientColor = Color(0.56f, 0.57f, 0.62f);
   view.time = const_cast<Engine&>(engine).time().time();
   Collector collect{view, {}};
   if (Camera* cam = Camera::view(engine)) {
@@ -213,7 +230,7 @@ WorldView collectWorld(const Engine& engine, float aspect) {
   }
   if (auto* fx = engine.findService<CameraEffects>()) view.drunk = fx->drunkStrength();
   for (GameObject* root : engine.roots()) collect.visit(*root, glm::mat4(1.0f));
-  view.batches = collect.batcher.take();
+  view.batches = collect.batcher.take(gv(view.camera.eye));
   return view;
 }
 

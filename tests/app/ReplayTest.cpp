@@ -78,12 +78,21 @@ class RecordedBot : public ::testing::TestWithParam<BotCase> {};
 INSTANTIATE_TEST_SUITE_P(Seeds, RecordedBot,
                          ::testing::Values(BotCase{1, 1, {}}, BotCase{7, 2, {{"openlevel", 2}}}));
 
+// A check of the whole game scene every frame is slow in the sanitizer build (unoptimised and
+// instrumented); there the same replays are checked every tenth frame.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kCheckEvery = 10;
+#else
+constexpr int kCheckEvery = 1;
+#endif
+
 TEST_P(RecordedBot, ReplaysToTheRecordedStateAtEveryFrame) {
   const BotCase& c = GetParam();
-  Recording rec = read(recordBot(c.seed, c.level, c.prefs, 1));
+  Recording rec = read(recordBot(c.seed, c.level, c.prefs, kCheckEvery));
   EXPECT_EQ(rec.seed, c.seed);
   ASSERT_GT(rec.frames.size(), 300u);
-  ASSERT_EQ(rec.checks.size(), rec.frames.size() + 1);  // the start, then after every frame
+  // The start, then after every frame (the last one too).
+  ASSERT_EQ(rec.checks.size(), (rec.frames.size() + kCheckEvery - 1) / kCheckEvery + 1);
   Replayed r = replayOf(rec);
   EXPECT_TRUE(r.outcome.matched) << r.report;
   EXPECT_EQ(r.outcome.framesPlayed, rec.frames.size());

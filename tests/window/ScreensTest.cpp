@@ -130,7 +130,7 @@ TEST_F(Screens, APressOnAButtonUnderAPopupDoesNotReachIt) {
 
 TEST_F(Screens, PauseAndResumeThroughThePopupsButtons) {
   startLevel1();
-  click("GameManager/PlayerControls/PauseButton");
+  click("GameManager/HUD/PauseButton");
   ASSERT_TRUE(until([&] { return shown("GameManager/PopCanvas/PausePopup"); }, 3));
   frames(1, true);
   test::Picture p = test::readBackBuffer(*win);

@@ -217,12 +217,11 @@ void WorldRenderer::cameraPass(const render::WorldView& view, const glm::mat4& l
   glUniform3f(lit_.uniform("uFogColor"), c.background.r, c.background.g, c.background.b);
   glUniform2f(lit_.uniform("uFog"), c.farClip * 0.35f, c.farClip);
   glUniform1i(lit_.uniform("uShadowsOn"), shadows_ ? 1 : 0);
-  glUniform1f(lit_.uniform("uShadowTexel"), 1.0f / static_cast<float>(shadowSize_));
   glUniform1i(lit_.uniform("uTexture"), 0);
   glUniform1i(lit_.uniform("uShadowMap"), 1);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
-  GLint unlit = lit_.uniform("uUnlit");
+  GLint unlit = lit_.uniform("uUnlit"), textured = lit_.uniform("uTextured");
   for (std::size_t i = 0; i < view.batches.size(); ++i) {
     const auto& b = view.batches[i];
     if (b.transparent) {
@@ -240,6 +239,7 @@ void WorldRenderer::cameraPass(const render::WorldView& view, const glm::mat4& l
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex.id);
     glUniform1i(unlit, b.unlit ? 1 : 0);
+    glUniform1i(textured, b.picture.kind != render::Picture::Kind::None ? 1 : 0);
     // A text's quad is one line tall; its width follows the rasterised line.
     float aspect = b.picture.kind == render::Picture::Kind::Text && tex.height > 0 ? static_cast<float>(tex.width) / static_cast<float>(tex.height) : 1.0f;
     glUniform1f(lit_.uniform("uQuadAspect"), aspect);

@@ -68,7 +68,7 @@ class WorldRenderer {
   std::vector<float> instanceData_;
   std::vector<std::size_t> firstInstance_;  // per batch, into instanceData_
   GLuint shadowFbo_ = 0, shadowMap_ = 0;
-  int shadowSize_ = 1024;
+  int shadowSize_ = 768;
   bool shadows_ = true;
   GLuint offscreenFbo_ = 0, offscreenColor_ = 0, offscreenDepth_ = 0;
   int offscreenW_ = 0, offscreenH_ = 0;

@@ -4,10 +4,19 @@
 namespace ls::window::shaders {
 
 // Per vertex: position, normal, uv; per instance: the model matrix (locations 3-6) and colour (7).
+// The art is flat-shaded, so the sun and the ambient light are the same all over a face: they are
+// worked out per vertex, and a pixel only looks up its shadow and blends in the fog. (A software
+// renderer spends most of a frame in the pixel shader.)
 inline constexpr const char* kLitVertex = R"(
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform float uQuadAspect;
+uniform bool uUnlit;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
+uniform vec2 uFog;  // start, end (metres)
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -16,19 +25,34 @@ layout(location = 4) in vec4 iModel1;
 layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
-out vec3 vNormal;
-out vec3 vWorld;
+out vec3 vShade;   // what the pixel shows in shadow
+out vec3 vSun;     // what the sun adds where it reaches
+out float vFog;
 out vec2 vUv;
-out vec4 vColor;
+out float vAlpha;
 out vec4 vLight;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPos.x * uQuadAspect, aPos.yz, 1.0);
-  vWorld = world.xyz;
-  vNormal = transpose(inverse(mat3(model))) * aNormal;
   vUv = aUv;
-  vColor = iColor;
+  vAlpha = iColor.a;
   vLight = uLightViewProj * world;
+  if (uUnlit) {
+    vShade = iColor.rgb;
+    vSun = vec3(0.0);
+  } else {
+    // The model matrix turns the normals: exact for the box's faces under any scale (a scaled
+    // axis stays that axis) and close enough for the round shapes' facets.
+    vec3 n = normalize(mat3(model) * aNormal);
+    float diffuse = max(dot(n, -uLightDir), 0.0);
+    // Sky above, ground bounce below: faces read apart even in shadow; low surfaces sit a little
+    // darker, a cheap cue of contact with the floor.
+    vec3 ambient = uAmbient * mix(0.7, 1.15, n.y * 0.5 + 0.5) * mix(0.82, 1.0, clamp(world.y * 2.0, 0.0, 1.0));
+    vShade = iColor.rgb * ambient;
+    vSun = iColor.rgb * uLightColor * diffuse * 0.7;
+  }
+  float f = clamp((distance(world.xyz, uEye) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  vFog = f * f;
   gl_Position = uViewProj * world;
 }
 )";
@@ -37,51 +61,31 @@ inline constexpr const char* kLitFragment = R"(
 uniform sampler2D uTexture;
 uniform highp sampler2DShadow uShadowMap;
 uniform bool uShadowsOn;
-uniform bool uUnlit;
-uniform float uShadowTexel;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uEye;
+uniform bool uTextured;
 uniform vec3 uFogColor;
-uniform vec2 uFog;  // start, end (metres)
-in vec3 vNormal;
-in vec3 vWorld;
+in vec3 vShade;
+in vec3 vSun;
+in float vFog;
 in vec2 vUv;
-in vec4 vColor;
+in float vAlpha;
 in vec4 vLight;
 out vec4 outColor;
 
-float sunlight(vec3 n) {
+float sunlight() {
   if (!uShadowsOn) return 1.0;
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  // Four taps soften the edge; the bias grows on faces the sun grazes.
-  float bias = 0.0015 + 0.003 * (1.0 - abs(dot(n, -uLightDir)));
-  float lit = 0.0;
-  for (int i = 0; i < 4; ++i) {
-    vec2 o = vec2(float(i % 2) - 0.5, float(i / 2) - 0.5) * 1.5 * uShadowTexel;
-    lit += texture(uShadowMap, vec3(p.xy + o, p.z - bias));
-  }
-  return lit * 0.25;
+  // One tap: the depth map's linear filter compares four texels and blends them (a soft edge).
+  return texture(uShadowMap, vec3(p.xy, p.z - 0.003));
 }
 
 void main() {
-  vec4 base = texture(uTexture, vUv) * vColor;
-  if (base.a < 0.01) discard;
-  vec3 color = base.rgb;
-  if (!uUnlit) {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    float diffuse = max(dot(n, -uLightDir), 0.0);
-    // Sky above, ground bounce below: faces read apart even in shadow.
-    vec3 ambient = uAmbient * mix(0.7, 1.15, n.y * 0.5 + 0.5);
-    // Low surfaces sit a little darker, a cheap cue of contact with the floor.
-    float contact = mix(0.82, 1.0, clamp(vWorld.y * 2.0, 0.0, 1.0));
-    color *= (ambient * contact + uLightColor * diffuse * sunlight(n) * 0.8);
-  }
-  float fog = clamp((distance(vWorld, uEye) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-  outColor = vec4(mix(color, uFogColor, fog * fog), base.a);
+  vec4 picture = uTextured ? texture(uTexture, vUv) : vec4(1.0);
+  float alpha = picture.a * vAlpha;
+  if (alpha < 0.01) discard;
+  vec3 sun = vSun;
+  if (sun.r + sun.g + sun.b > 0.0) sun *= sunlight();
+  outColor = vec4(mix((vShade + sun) * picture.rgb, uFogColor, vFog), alpha);
 }
 )";
 

@@ -9,8 +9,25 @@
 #include <fmt/format.h>
 
 #include <iostream>
+#include <thread>
 
 namespace ls::window {
+
+float ReplayClock::nextFrame() {
+  const float dt = player_.nextDt();
+  if (paced_) {
+    auto now = std::chrono::steady_clock::now();
+    if (!started_) {
+      started_ = true;
+      start_ = now;
+    }
+    // The frames before this one took `played_` seconds when they were played.
+    auto due = start_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(played_));
+    if (now < due) std::this_thread::sleep_until(due);
+  }
+  played_ += dt;
+  return dt;
+}
 
 void ReplayHook::beforeFrame(const FrameContext&) { player_.feedNext(); }
 

@@ -11,18 +11,25 @@
 #include "window/FrameClock.h"
 #include "window/FrameHook.h"
 
+#include <chrono>
+
 namespace ls::window {
 
-// The recorded time steps, one a frame; then 0 once the recording has run out.
+// The recorded time steps, one a frame; then 0 once the recording has run out. Paced, it waits
+// until the recorded game time has passed on the wall clock, so a person watches the game at the
+// speed it was played (a window without vsync would run it flat out).
 class ReplayClock final : public FrameClock {
  public:
   explicit ReplayClock(const replay::Replayer& player, bool paced = true) : player_(player), paced_(paced) {}
-  float nextFrame() override { return player_.nextDt(); }
+  float nextFrame() override;
   bool paced() const override { return paced_; }
 
  private:
   const replay::Replayer& player_;
   bool paced_;
+  bool started_ = false;
+  std::chrono::steady_clock::time_point start_;
+  double played_ = 0;  // recorded seconds handed out so far
 };
 
 // Feeds the recorded input before each frame and checks the state after it; closes the window

@@ -109,8 +109,10 @@ COLLIDERS = colliders()
 
 
 def solid(path, name, material=None, color=None, shadows=True):
-    """A box exactly where the collider at `path` is."""
+    """A box exactly where the collider at `path` is (a floor casts no shadow: nothing lies under it)."""
     centre, size, rot = COLLIDERS[path]
+    if centre[1] + size[1] / 2 <= 0.01:
+        shadows = False
     assert not rot, path + " is turned; give it a look of its own"
     return mesh(name, centre, size, material, color, shadows=shadows)
 
@@ -215,7 +217,7 @@ def world():
     """Under World: ground, streets, trees, the shop and the neighbours' house (static parts)."""
     # The ground's look sits 2 cm under its collider's top, so floors and roads laid on it at 0 win.
     centre, size, _ = COLLIDERS["World/Ground"]
-    out = [mesh("Ground", [centre[0], centre[1] - 0.02, centre[2]], size, "Grass")]
+    out = [mesh("Ground", [centre[0], centre[1] - 0.02, centre[2]], size, "Grass", shadows=False)]
     # Streets: the main street past the houses (the car waits on it), a road north to the shop's
     # car park, and the neighbours' drive.
     street = [
