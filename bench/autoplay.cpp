@@ -8,7 +8,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -17,12 +20,18 @@ bool allComplete = true;
 
 void BM_AutoplayNewGame(benchmark::State& state) {
   for (auto _ : state) {
-    ls::Runner run;  // a fresh data folder: a new game each time
-    std::ostringstream timeline;
-    ls::Autoplay bot(run, timeline);
-    // Level by level: the bot would go on to every level it unlocks, and this figure is of 1 to 4.
+    // A new game, level by level as `lifesim play --autoplay --level N` plays it: the bot would go
+    // on to every level it unlocks, and this figure is of 1 to 4. The progress carries over in
+    // the data folder.
+    auto dataDir = std::filesystem::temp_directory_path() / ("lifesim-bench-autoplay-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dataDir);
     int openLevel = 0;
     for (int level = 1; level <= 4; ++level) {
+      ls::RunnerOptions options;
+      options.dataDir = dataDir;
+      ls::Runner run(options);
+      std::ostringstream timeline;
+      ls::Autoplay bot(run, timeline);
       ls::AutoplayReport r = bot.play(level);
       gameSeconds += r.gameSeconds;
       wallSeconds += r.wallSeconds;
@@ -30,6 +39,7 @@ void BM_AutoplayNewGame(benchmark::State& state) {
       openLevel = r.openLevel;
     }
     allComplete = allComplete && openLevel == 5;
+    std::filesystem::remove_all(dataDir);
   }
 }
 BENCHMARK(BM_AutoplayNewGame)->Unit(benchmark::kMillisecond)->Iterations(5);

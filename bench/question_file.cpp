@@ -86,8 +86,9 @@ void BM_LoadXml(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
-BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_LoadXml)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+// Medians of five runs each: the ratio holds on a busy machine.
+BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadXml)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -97,6 +98,6 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, INT_MAX);
   std::printf("question file: %.2f MB\n", static_cast<double>(fileText().size()) / (1024.0 * 1024.0));
   return ls::bench::runWithRatios(
-      argc, argv, {{"LoadXml of a 5 MB question file vs a bare parse of the same bytes", "BM_LoadXml/min_time:1.000",
-                    "BM_BareParse/min_time:1.000", 1.5}});
+      argc, argv, {{"LoadXml of a 5 MB question file vs a bare parse of the same bytes", "BM_LoadXml", "BM_BareParse",
+                    1.5}});
 }

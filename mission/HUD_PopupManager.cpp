@@ -119,7 +119,9 @@ void HUD_PopupManager::onshowcontrol() {
       activate(PlayerControls.get(), true);
       break;
     case PlayerState::onRide:
-      // The walking controls stay away while driving: pause button hidden, joystick frozen.
+      // The walking controls stay away while driving (joystick frozen); the pause button, on the
+      // HUD beside them, comes back in either state, so a driver can pause too.
+      activate(PauseButton.get(), true);
       enable(VehicleCanvas, true);
       break;
   }

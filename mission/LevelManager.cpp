@@ -220,8 +220,9 @@ void LevelManager::TaskCompleted(std::string TaskName) {
     return;
   }
   GetObjective();
-  if (hudPopupManager && hudPopupManager->ObjectiveList)
-    hudPopupManager->ObjectiveList->setValue(hudPopupManager->ObjectiveList->value() + 1);
+  // The list shows the objective now current, whichever entry the player last looked at (one
+  // past the selection would skip an entry once the player had opened another).
+  if (hudPopupManager && hudPopupManager->ObjectiveList) hudPopupManager->ObjectiveList->setValue(ObjectiveCompleted);
   playSound(&::AudioManager::TaskSound);
 }
 

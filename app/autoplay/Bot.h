@@ -55,6 +55,14 @@ Bounds triggerBounds(GameObject& cp);
 
 class MiniGamePlay;
 
+// What is on screen this frame, gathered once for all the mini-game players: the buttons and the
+// components of the active objects, in scene order.
+struct Seen {
+  uint64_t frame = UINT64_MAX;
+  std::vector<Button*> buttons;
+  std::vector<Component*> components;
+};
+
 // What the bot knows of the level it is playing.
 struct Play {
   Ref<LevelManager> lm;
@@ -90,7 +98,12 @@ struct Autoplay::Impl {
   std::ostream& out;
   double gameSeconds = 0;
 
+  autoplay::Seen seen;
+
   Impl(Runner& r, std::ostream& o) : run(r), eng(r.engine()), out(o) {}
+
+  // Get what is on screen now (gathered at most once a frame).
+  const autoplay::Seen& sight();
 
   double now() const { return eng.time().time(); }
   void step();

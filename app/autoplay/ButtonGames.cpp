@@ -20,18 +20,18 @@ class WorkoutPlay final : public MiniGamePlay {
  public:
   explicit WorkoutPlay(uint64_t seed) : hand_(seed) {}
 
-  bool onScreen(Autoplay::Impl& bot, Play&) override { return shownButton(bot.eng, "forcePT", {}) != nullptr; }
+  bool onScreen(Autoplay::Impl& bot, Play&) override { return shownButton(bot, "forcePT", {}) != nullptr; }
 
   void act(Autoplay::Impl& bot, Play& p) override {
     bot.setStick(p, 0, 0);
     showPoints(bot, p);
-    if (auto start = pressableButtons(bot.eng, "forcePT", "btnchkinvoke"); !start.empty()) {
+    if (auto start = pressableButtons(bot, "forcePT", "btnchkinvoke"); !start.empty()) {
       if (hand_.press(bot, start.front(), start.front())) bot.say(p, "workout: started");
       return;
     }
     // The lit exercise is the one button that can be pressed.
     for (const char* op : {"situpss", "pushups", "circless", "bellys"})
-      if (auto lit = pressableButtons(bot.eng, "forcePT", op); !lit.empty()) {
+      if (auto lit = pressableButtons(bot, "forcePT", op); !lit.empty()) {
         if (lit.front() != pressed_ && hand_.press(bot, lit.front(), lit.front())) {
           pressed_ = lit.front();
           bot.say(p, "workout: " + label(lit.front()->gameObject()));
@@ -70,12 +70,12 @@ class DancePlay final : public MiniGamePlay {
  public:
   explicit DancePlay(uint64_t seed) : hand_(seed) {}
 
-  bool onScreen(Autoplay::Impl& bot, Play&) override { return !pressableButtons(bot.eng, "Lvl7scr").empty(); }
+  bool onScreen(Autoplay::Impl& bot, Play&) override { return !pressableButtons(bot, "Lvl7scr").empty(); }
 
   void act(Autoplay::Impl& bot, Play& p) override {
     bot.setStick(p, 0, 0);
     showLivesAndScore(bot, p);
-    std::vector<Button*> buttons = pressableButtons(bot.eng, "Lvl7scr");
+    std::vector<Button*> buttons = pressableButtons(bot, "Lvl7scr");
     Button* on = nullptr;
     for (Button* b : buttons)
       if (lit(*b)) on = b;
@@ -124,12 +124,12 @@ class PressToFillPlay final : public MiniGamePlay {
   explicit PressToFillPlay(uint64_t seed) : hand_(seed) {}
 
   bool onScreen(Autoplay::Impl& bot, Play&) override {
-    return !pressableButtons(bot.eng, "levelthingsworking", "starttask").empty();
+    return !pressableButtons(bot, "levelthingsworking", "starttask").empty();
   }
 
   void act(Autoplay::Impl& bot, Play& p) override {
     bot.setStick(p, 0, 0);
-    Button* b = pressableButtons(bot.eng, "levelthingsworking", "starttask").front();
+    Button* b = pressableButtons(bot, "levelthingsworking", "starttask").front();
     if (!hand_.press(bot, b, &presses_)) return;
     ++presses_;
     std::vector<Slider*> basket = b->gameObject().parent()->getComponentsInChildren<Slider>(false);

@@ -1,5 +1,6 @@
 #include "app/autoplay/MiniGame.h"
 
+#include "platform/core/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
@@ -27,18 +28,16 @@ bool runs(const Button& b, std::string_view component, std::string_view op) {
 }
 }  // namespace
 
-std::vector<Button*> pressableButtons(Engine& eng, std::string_view component, std::string_view op) {
+std::vector<Button*> pressableButtons(Autoplay::Impl& bot, std::string_view component, std::string_view op) {
   std::vector<Button*> out;
-  for (GameObject* r : eng.roots())
-    for (Button* b : r->getComponentsInChildren<Button>(false))
-      if (runs(*b, component, op) && b->canBePressed()) out.push_back(b);
+  for (Button* b : bot.sight().buttons)
+    if (runs(*b, component, op) && b->canBePressed()) out.push_back(b);
   return out;
 }
 
-Button* shownButton(Engine& eng, std::string_view component, std::string_view op) {
-  for (GameObject* r : eng.roots())
-    for (Button* b : r->getComponentsInChildren<Button>(false))
-      if (runs(*b, component, op)) return b;
+Button* shownButton(Autoplay::Impl& bot, std::string_view component, std::string_view op) {
+  for (Button* b : bot.sight().buttons)
+    if (runs(*b, component, op)) return b;
   return nullptr;
 }
 
@@ -62,3 +61,29 @@ bool Hand::press(Autoplay::Impl& bot, Button* b, const void* answering) {
 }
 
 }  // namespace ls::autoplay
+
+namespace ls {
+
+namespace {
+void gather(GameObject& o, autoplay::Seen& s) {
+  if (!o.activeSelf()) return;
+  for (const auto& c : o.components()) {
+    s.components.push_back(c.get());
+    if (auto* b = dynamic_cast<Button*>(c.get())) s.buttons.push_back(b);
+  }
+  for (std::size_t i = 0; i < o.childCount(); ++i) gather(*o.child(i), s);
+}
+}  // namespace
+
+const autoplay::Seen& Autoplay::Impl::sight() {
+  uint64_t frame = eng.time().frameCount();
+  if (seen.frame != frame) {  // a frame has run since: things may have come and gone
+    seen.frame = frame;
+    seen.buttons.clear();
+    seen.components.clear();
+    for (GameObject* r : eng.roots()) gather(*r, seen);
+  }
+  return seen;
+}
+
+}  // namespace ls

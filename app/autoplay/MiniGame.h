@@ -37,9 +37,17 @@ using MiniGameFactory = std::function<std::unique_ptr<MiniGamePlay>(uint64_t see
 
 // Buttons a person could press now (shown, on a shown canvas, interactable) whose click runs `op`
 // (any operation when empty) of a `component`, in scene order.
-std::vector<Button*> pressableButtons(Engine& eng, std::string_view component, std::string_view op = {});
+std::vector<Button*> pressableButtons(Autoplay::Impl& bot, std::string_view component, std::string_view op = {});
 // The first button shown whose click runs `op` of `component`, pressable or not; nullptr if none.
-Button* shownButton(Engine& eng, std::string_view component, std::string_view op);
+Button* shownButton(Autoplay::Impl& bot, std::string_view component, std::string_view op);
+// The enabled components of type T on shown objects.
+template <class T>
+std::vector<T*> shown(Autoplay::Impl& bot) {
+  std::vector<T*> out;
+  for (Component* c : bot.sight().components)
+    if (auto* t = dynamic_cast<T*>(c); t && t->enabled()) out.push_back(t);
+  return out;
+}
 // The label a person reads on a widget's object ("" when it shows no text).
 std::string label(const GameObject& o);
 

@@ -36,22 +36,22 @@ class ShapesQuizPlay final : public MiniGamePlay {
 
   // Two questions answered win the quiz: after that the bot leaves it alone.
   bool onScreen(Autoplay::Impl& bot, Play&) override {
-    return questions_ < kQuestions && !pressableButtons(bot.eng, "shapesQuiz").empty();
+    return questions_ < kQuestions && !pressableButtons(bot, "shapesQuiz").empty();
   }
 
   void act(Autoplay::Impl& bot, Play& p) override {
     bot.setStick(p, 0, 0);
     for (const char* close : {"HideMessagePanel", "HideMessagePanelRught"})
-      for (Button* b : pressableButtons(bot.eng, "shapesQuiz", close)) {
+      for (Button* b : pressableButtons(bot, "shapesQuiz", close)) {
         hand_.press(bot, b, b);
         return;
       }
-    if (auto begin = pressableButtons(bot.eng, "shapesQuiz", "popstart"); !begin.empty()) {
+    if (auto begin = pressableButtons(bot, "shapesQuiz", "popstart"); !begin.empty()) {
       if (hand_.press(bot, begin.front(), begin.front())) bot.say(p, "shapes quiz: begun");
       return;
     }
     std::vector<Button*> shapes, colours;
-    for (Button* b : pressableButtons(bot.eng, "shapesQuiz")) {
+    for (Button* b : pressableButtons(bot, "shapesQuiz")) {
       const std::string& op = b->onClick.front().op;
       if (op.size() > 5 && op.ends_with("Shape")) shapes.push_back(b);
       if (op.size() > 5 && op.ends_with("Color")) colours.push_back(b);

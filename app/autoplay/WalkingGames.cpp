@@ -16,9 +16,8 @@ std::vector<T*> inSight(Autoplay::Impl& bot, Play& p) {
   std::vector<T*> out;
   GameObject* pl = bot.player(p);
   if (!pl || !pl->activeInHierarchy() || p.lm->getPlayerState() != PlayerState::onFoot) return out;
-  for (GameObject* r : bot.eng.roots())
-    for (T* c : r->getComponentsInChildren<T>(false))
-      if (c->enabled() && distance(flat(c->gameObject().position()), flat(pl->position())) < kNoticed) out.push_back(c);
+  for (T* c : shown<T>(bot))
+    if (distance(flat(c->gameObject().position()), flat(pl->position())) < kNoticed) out.push_back(c);
   return out;
 }
 

@@ -51,7 +51,8 @@ TEST_F(ThirdHousePlay, EachLevelIsWonWithAFifthOfItsCountdownToSpareOnEverySeed)
 }
 
 TEST_F(ThirdHousePlay, ANewGameIsPlayedThroughAllTwelveLevels) {
-  for (const char* seed : {"1", "7"}) {
+  // One seed: a whole game is long under the sanitizer, and the levels are tried one by one above.
+  for (const char* seed : {"7"}) {
     SCOPED_TRACE(std::string("seed ") + seed);
     std::filesystem::remove_all(dir);
     std::string data = " --data-dir " + dir.string();

@@ -37,7 +37,7 @@ TEST_F(Hud, ControlsGoAwayInEitherStateAndComeBackByState) {
 
     hud->onshowcontrol();
     bool onFoot = state == PlayerState::onFoot;
-    EXPECT_EQ(pauseShown(), onFoot);
+    EXPECT_TRUE(pauseShown());  // a driver can pause too
     EXPECT_EQ(hud->PlayerControls->enabled(), onFoot);
     EXPECT_EQ(stick().frozen, !onFoot);
     EXPECT_EQ(hud->VehicleCanvas->enabled(), !onFoot);

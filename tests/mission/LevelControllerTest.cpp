@@ -1,6 +1,8 @@
 // The level controller: the countdown's two text forms, the description reveal's timing, and the
 // opening starting once however the start cut-scene ends.
+#include "platform/core/Input.h"
 #include "platform/services/ScreenFader.h"
+#include "platform/ui/Dropdown.h"
 #include "platform/ui/Text.h"
 #include "tests/mission/MissionTestSupport.h"
 
@@ -15,6 +17,30 @@ class LevelController : public Level {
  protected:
   std::string timeText() const { return hud->TimeText->text; }
 };
+
+// Whichever entry the player opened the objective list at, a completed objective shows the one now
+// current: from entry 0, 1 or 2, completing objective 0 selects entry 1, then objective 1 entry 2.
+TEST_F(LevelController, TheObjectiveListShowsTheCurrentObjectiveWhateverEntryThePlayerPicked) {
+  for (int picked : {0, 1, 2}) {
+    SCOPED_TRACE(::testing::Message() << "the player picked entry " << picked);
+    load([&] {
+      setField(run.find("Level"), "ObjectiveManager", "objectives",
+               R"([{"ObjectiveName": "A", "ObjectiveTime": 90}, {"ObjectiveName": "B", "ObjectiveTime": 90},
+                   {"ObjectiveName": "C", "ObjectiveTime": 90}, {"ObjectiveName": "D", "ObjectiveTime": 90}])");
+    });
+    run.seconds(7.2);
+    ASSERT_TRUE(run.press("GameManager/PopCanvas/StartOK"));
+    ls::Dropdown* list = hud->ObjectiveList.get();
+    ASSERT_TRUE(list->canBeUsed());
+    run.engine().input().feed(ls::InputEvent::choose("GameManager/HUD/ObjectiveList", picked));
+    run.frames(1);
+    ASSERT_EQ(list->value(), picked);
+    lm->TaskCompleted("A");
+    EXPECT_EQ(list->value(), 1);
+    lm->TaskCompleted("B");
+    EXPECT_EQ(list->value(), 2);
+  }
+}
 
 TEST_F(LevelController, InitialTimeTextHasNoPadding) {
   struct Case {

@@ -10,7 +10,9 @@
 #include "platform/ui/CanvasLayout.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Joystick.h"
+#include "window/input/PointerInput.h"
 #include "window/ui/BotPointer.h"
+#include "platform/ui/Dropdown.h"
 
 #include "tests/window/WindowFixture.h"
 
@@ -128,7 +130,7 @@ TEST_F(Screens, APressOnAButtonUnderAPopupDoesNotReachIt) {
 
 TEST_F(Screens, PauseAndResumeThroughThePopupsButtons) {
   startLevel1();
-  click("GameManager/PlayerControls/PauseButton");
+  click("GameManager/HUD/PauseButton");
   ASSERT_TRUE(until([&] { return shown("GameManager/PopCanvas/PausePopup"); }, 3));
   frames(1, true);
   test::Picture p = test::readBackBuffer(*win);
@@ -137,6 +139,35 @@ TEST_F(Screens, PauseAndResumeThroughThePopupsButtons) {
   EXPECT_GT(panel.r, 200) << panel;
   click("GameManager/PopCanvas/PausePopup/Resume");
   EXPECT_TRUE(until([&] { return !shown("GameManager/PopCanvas/PausePopup"); }, 3));
+}
+
+TEST_F(Screens, TheObjectiveListOpensUnderItsBoxAndATapPicksAnEntry) {
+  startLevel1();
+  const char* list = "GameManager/HUD/ObjectiveList";
+  auto* dropdown = run.engine().find(list)->getComponent<Dropdown>();
+  ASSERT_GE(dropdown->options().size(), 2u);
+  PixelRect box = rectOf(list);
+  click(list);
+  auto* pointer = win->find<window::PointerInput>();
+  ASSERT_EQ(pointer->openList(), dropdown);
+  frames(1, true);
+  test::Picture p = test::readBackBuffer(*win);
+  // The open list's rows under the box: the picked one blue, the next dark.
+  PixelRect first = window::PointerInput::listEntry(box, 0), second = window::PointerInput::listEntry(box, 1);
+  test::Rgb picked = p.at(static_cast<int>(first.x + first.w - 12), static_cast<int>(first.y + first.h / 2));
+  test::Rgb other = p.at(static_cast<int>(second.x + second.w - 12), static_cast<int>(second.y + second.h / 2));
+  EXPECT_GT(picked.b, picked.r + 60) << picked;
+  EXPECT_LT(other.r + other.g + other.b, 200) << other;
+  // A tap on the second entry chooses it and closes the list.
+  Vec2 at = second.centre();
+  mouse(SDL_MOUSEMOTION, at);
+  mouse(SDL_MOUSEBUTTONDOWN, at);
+  frames(1);
+  mouse(SDL_MOUSEBUTTONUP, at);
+  frames(2);
+  EXPECT_EQ(pointer->openList(), nullptr);
+  EXPECT_EQ(dropdown->value(), 1);
+  EXPECT_FALSE(dropdown->isExpanded());
 }
 
 TEST_F(Screens, DraggingTheJoystickWalksThePlayerAndLettingGoStopsTheStick) {
