@@ -6,6 +6,10 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -14,6 +18,17 @@
 
 namespace ls::window {
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// Mesa unloads its driver when the last GL context goes; the leak checker, which reports at exit,
+// could then no longer name the driver's own allocations, and the suppressions of the sanitizer
+// build (tests/window/lsan-driver.supp) could not keep them apart from ours. Kept loaded, they can.
+const bool driverKeptForTheLeakChecker = [] {
+  for (const char* lib : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "libEGL_mesa.so.0", "libGLX_mesa.so.0"})
+    (void)dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+  return true;
+}();
+#endif
 
 template <class T>
 void insertOrdered(std::vector<T>& v, T e) {

@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace ls {
@@ -186,10 +188,46 @@ T* GameObject::addComponent() {
   return static_cast<T*>(attach(std::make_unique<T>(), &typeInfoOf<T>()));
 }
 
+namespace detail {
+
+// `c` as a T, or nullptr: what dynamic_cast<T*> answers, remembered per concrete class. The
+// look-ups run over whole scenes every frame, and a dynamic_cast that fails walks the class tree
+// comparing type names; the concrete class (its type_info, read from the vtable) decides the
+// answer, so each (class, T) pair is asked once per thread.
+template <class T>
+T* componentAs(Component* c) {
+  if constexpr (std::is_same_v<T, Component>) {
+    return c;
+  } else if constexpr (!std::is_base_of_v<Component, T>) {
+    return dynamic_cast<T*>(c);  // a cross-cast to an interface: no shortcut
+  } else {
+    struct Slot {
+      const std::type_info* type;
+      bool is;
+    };
+    constexpr std::size_t kSlots = 64;  // distinct classes met per T; past that, dynamic_cast
+    thread_local Slot slots[kSlots];    // zero-initialised: no guard on each access
+    const std::type_info* type = &typeid(*c);
+    std::size_t h = (reinterpret_cast<std::uintptr_t>(type) >> 4) * 0x9E3779B97F4A7C15ULL >> 58;
+    for (std::size_t i = 0; i < kSlots; ++i) {
+      Slot& s = slots[(h + i) % kSlots];
+      if (s.type == type) return s.is ? static_cast<T*>(c) : nullptr;
+      if (!s.type) {
+        T* t = dynamic_cast<T*>(c);
+        s = {type, t != nullptr};
+        return t;
+      }
+    }
+    return dynamic_cast<T*>(c);
+  }
+}
+
+}  // namespace detail
+
 template <class T>
 T* GameObject::getComponent() const {
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (auto* t = detail::componentAs<T>(c.get())) return t;
   return nullptr;
 }
 
@@ -197,7 +235,7 @@ template <class T>
 std::vector<T*> GameObject::getComponents() const {
   std::vector<T*> out;
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (auto* t = detail::componentAs<T>(c.get())) out.push_back(t);
   return out;
 }
 
@@ -229,7 +267,8 @@ std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const 
   std::vector<T*> out;
   auto walk = [&](auto& self, const GameObject* o) -> void {
     if (!includeInactive && !o->activeInHierarchy_) return;
-    for (T* t : o->getComponents<T>()) out.push_back(t);
+    for (auto& c : o->components_)
+      if (auto* t = detail::componentAs<T>(c.get())) out.push_back(t);
     for (auto& c : o->children_) self(self, c.get());
   };
   walk(walk, this);

@@ -117,11 +117,22 @@ NavMesh::~NavMesh() {
 
 std::unique_ptr<NavMesh> NavMesh::bake(const std::vector<WorldShape>& solids, const NavAgentShape& agent,
                                        std::string& error) {
+  NavBakeData baked = bakeData(solids, agent);
+  if (!baked.error.empty()) {
+    error = baked.error;
+    return nullptr;
+  }
+  return load(baked, agent, error);
+}
+
+NavBakeData NavMesh::bakeData(const std::vector<WorldShape>& solids, const NavAgentShape& agent) {
+  NavBakeData out;
+  std::string& error = out.error;
   Soup soup;
   for (const WorldShape& s : solids) soup.shape(s);
   if (soup.tris.empty()) {
     error = "no solid ground to walk on";
-    return nullptr;
+    return out;
   }
   int nverts = static_cast<int>(soup.verts.size() / 3), ntris = static_cast<int>(soup.tris.size() / 3);
 
@@ -147,7 +158,7 @@ std::unique_ptr<NavMesh> NavMesh::bake(const std::vector<WorldShape>& solids, co
   b.solid = rcAllocHeightfield();
   if (!rcCreateHeightfield(&ctx, *b.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
     error = fmt::format("the ground is too large to map ({} by {} cells)", cfg.width, cfg.height);
-    return nullptr;
+    return out;
   }
   std::vector<unsigned char> areas(static_cast<std::size_t>(ntris), 0);
   rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, soup.verts.data(), nverts, soup.tris.data(), ntris,
@@ -155,7 +166,7 @@ std::unique_ptr<NavMesh> NavMesh::bake(const std::vector<WorldShape>& solids, co
   if (!rcRasterizeTriangles(&ctx, soup.verts.data(), nverts, soup.tris.data(), areas.data(), ntris, *b.solid,
                             cfg.walkableClimb)) {
     error = "the solids could not be mapped";
-    return nullptr;
+    return out;
   }
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *b.solid);
   rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *b.solid);
@@ -173,11 +184,11 @@ std::unique_ptr<NavMesh> NavMesh::bake(const std::vector<WorldShape>& solids, co
                                      *b.detail);
   if (!built) {
     error = "the walkable ground could not be outlined";
-    return nullptr;
+    return out;
   }
   if (b.poly->npolys == 0) {
     error = "no ground is wide and high enough to walk on";
-    return nullptr;
+    return out;
   }
   for (int i = 0; i < b.poly->npolys; ++i) b.poly->flags[i] = b.poly->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
 
@@ -206,13 +217,27 @@ std::unique_ptr<NavMesh> NavMesh::bake(const std::vector<WorldShape>& solids, co
   int size = 0;
   if (!dtCreateNavMeshData(&params, &data, &size)) {
     error = fmt::format("the walkable ground has too many corners ({})", b.poly->nverts);
+    return out;
+  }
+  out.bytes.assign(data, data + size);
+  out.polygons = b.poly->npolys;
+  dtFree(data);
+  return out;
+}
+
+std::unique_ptr<NavMesh> NavMesh::load(const NavBakeData& baked, const NavAgentShape& agent, std::string& error) {
+  // Detour links the polygons inside the bytes it is given: each mesh gets its own copy.
+  auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(baked.bytes.size()), DT_ALLOC_PERM));
+  if (!data) {
+    error = "the navigation mesh could not be set up";
     return nullptr;
   }
+  std::copy(baked.bytes.begin(), baked.bytes.end(), data);
   std::unique_ptr<NavMesh> m(new NavMesh());
   m->agent_ = agent;
-  m->polygons_ = b.poly->npolys;
+  m->polygons_ = baked.polygons;
   m->mesh_ = dtAllocNavMesh();
-  if (!m->mesh_ || dtStatusFailed(m->mesh_->init(data, size, DT_TILE_FREE_DATA))) {
+  if (!m->mesh_ || dtStatusFailed(m->mesh_->init(data, static_cast<int>(baked.bytes.size()), DT_TILE_FREE_DATA))) {
     dtFree(data);
     error = "the navigation mesh could not be set up";
     return nullptr;

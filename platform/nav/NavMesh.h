@@ -40,6 +40,14 @@ struct NavPath {
   [[nodiscard]] float length() const;
 };
 
+// What a bake makes: the mesh as Detour loads it (a copy of these bytes for each mesh), or why
+// there is no mesh. Baking is the slow part; loading the bytes again takes microseconds.
+struct NavBakeData {
+  std::vector<unsigned char> bytes;
+  int polygons = 0;
+  std::string error;  // empty when there is a mesh
+};
+
 class NavMesh {
  public:
   // How far off the mesh a start or a goal may lie and still be taken to its nearest mesh point.
@@ -54,6 +62,9 @@ class NavMesh {
   // `error` then says why.
   static std::unique_ptr<NavMesh> bake(const std::vector<WorldShape>& solids, const NavAgentShape& agent,
                                        std::string& error);
+  // The two halves of bake(): the slow one, and setting a mesh up from what it made.
+  static NavBakeData bakeData(const std::vector<WorldShape>& solids, const NavAgentShape& agent);
+  static std::unique_ptr<NavMesh> load(const NavBakeData& baked, const NavAgentShape& agent, std::string& error);
 
   // Find the way from `from` to `to`: its corners, or why there is none.
   [[nodiscard]] NavPath findPath(Vec3 from, Vec3 to) const;

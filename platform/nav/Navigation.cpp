@@ -6,7 +6,9 @@
 #include "platform/physics/Collider.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <mutex>
 
 namespace ls {
 namespace {
@@ -15,6 +17,70 @@ void mix(uint64_t& h, float v) {
   uint32_t bits;
   std::memcpy(&bits, &v, sizeof bits);
   h = (h ^ bits) * 0x100000001b3ULL;  // FNV-1a over the shapes' numbers
+}
+
+// Every number the bake reads from a shape, bit for bit.
+template <class F>
+void shapeNumbers(const WorldShape& s, F&& f) {
+  f(static_cast<float>(s.kind));
+  for (Vec3 v : {s.center, s.axes[0], s.axes[1], s.axes[2], s.half, s.p0, s.p1}) {
+    f(v.x);
+    f(v.y);
+    f(v.z);
+  }
+  f(s.radius);
+}
+
+bool sameSolids(const std::vector<WorldShape>& a, const std::vector<WorldShape>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    std::vector<uint32_t> x, y;
+    auto into = [](std::vector<uint32_t>& out) {
+      return [&out](float v) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        out.push_back(bits);
+      };
+    };
+    shapeNumbers(a[i], into(x));
+    shapeNumbers(b[i], into(y));
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// Bakes shared by every engine in the process: a level played again, or the next level on the
+// same ground, takes the mesh already baked from exactly the same solids. Bounded; the most
+// recently used last.
+struct SharedBake {
+  NavAgentShape shape;
+  uint64_t signature;
+  std::vector<WorldShape> solids;  // compared in full: a signature alone could collide
+  std::shared_ptr<const NavBakeData> baked;
+};
+constexpr std::size_t kShared = 16;
+std::mutex sharedMutex;
+std::vector<SharedBake> shared;
+std::atomic<int> recastRuns{0};
+
+std::shared_ptr<const NavBakeData> sharedBake(const std::vector<WorldShape>& solids, const NavAgentShape& shape,
+                                              uint64_t signature) {
+  {
+    std::lock_guard lock(sharedMutex);
+    for (std::size_t i = 0; i < shared.size(); ++i)
+      if (shared[i].signature == signature && shared[i].shape == shape && sameSolids(shared[i].solids, solids)) {
+        std::rotate(shared.begin() + static_cast<std::ptrdiff_t>(i), shared.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                    shared.end());
+        return shared.back().baked;
+      }
+  }
+  // Baked outside the lock: another engine's thread may bake something else meanwhile.
+  auto baked = std::make_shared<const NavBakeData>(NavMesh::bakeData(solids, shape));
+  ++recastRuns;
+  std::lock_guard lock(sharedMutex);
+  if (shared.size() >= kShared) shared.erase(shared.begin());
+  shared.push_back({shape, signature, solids, baked});
+  return baked;
 }
 
 void staticSolids(GameObject& o, std::vector<WorldShape>& out) {
@@ -33,10 +99,7 @@ void Navigation::collect() {
   solids_.clear();
   for (GameObject* r : engine_.roots()) staticSolids(*r, solids_);
   uint64_t h = 0xcbf29ce484222325ULL;
-  for (const WorldShape& s : solids_) {
-    Bounds b = s.bounds();
-    for (float v : {b.min.x, b.min.y, b.min.z, b.max.x, b.max.y, b.max.z, s.axes[0].x, s.axes[0].z}) mix(h, v);
-  }
+  for (const WorldShape& s : solids_) shapeNumbers(s, [&h](float v) { mix(h, v); });
   signature_ = h ^ solids_.size();
 }
 
@@ -51,7 +114,9 @@ const NavMesh* Navigation::mesh(const NavAgentShape& shape) {
       return meshes_.back().mesh.get();
     }
   Baked b{shape, signature_, nullptr, {}};
-  b.mesh = NavMesh::bake(solids_, shape, b.error);
+  std::shared_ptr<const NavBakeData> baked = sharedBake(solids_, shape, signature_);
+  b.error = baked->error;
+  if (b.error.empty()) b.mesh = NavMesh::load(*baked, shape, b.error);
   ++bakes_;
   if (meshes_.size() >= kKept) meshes_.erase(meshes_.begin());
   meshes_.push_back(std::move(b));
@@ -67,6 +132,8 @@ NavPath Navigation::findPath(Vec3 from, Vec3 to, const NavAgentShape& shape) {
   }
   return m->findPath(from, to);
 }
+
+int Navigation::recastBakes() { return recastRuns.load(); }
 
 std::string Navigation::bakeError(const NavAgentShape& shape) const {
   for (auto b = meshes_.rbegin(); b != meshes_.rend(); ++b)

@@ -4,7 +4,10 @@
 // baked again when those change: a level root switched on, a house swapped. Doors (objects tagged
 // "Door", with what they hold) open as a walker comes and are not in the way; neither are the
 // walkers themselves (objects with a NavMeshAgent) or anything that moves with a body. The last
-// few meshes are kept by what they were baked from, so going back to a layout bakes nothing.
+// few meshes are kept by what they were baked from, so going back to a layout bakes nothing; and
+// the process keeps the last bakes of every engine, so a scene loaded again (a level replayed, the
+// next level on the same ground) sets its mesh up from the bake of exactly the same solids. A
+// changed level file changes the solids, and that bakes afresh.
 
 #include "platform/core/Engine.h"
 #include "platform/nav/NavMesh.h"
@@ -27,7 +30,10 @@ class Navigation final : public Service {
   NavPath findPath(Vec3 from, Vec3 to, const NavAgentShape& shape = {});
   // Get why the last bake for `shape` made no mesh; empty when it made one.
   [[nodiscard]] std::string bakeError(const NavAgentShape& shape = {}) const;
-  [[nodiscard]] int bakes() const { return bakes_; }  // meshes baked so far
+  // Meshes this engine made for a layout it had not met (baked, or taken from the process's bakes).
+  [[nodiscard]] int bakes() const { return bakes_; }
+  // Times the process ran the slow bake itself, over all engines.
+  [[nodiscard]] static int recastBakes();
 
  private:
   struct Baked {

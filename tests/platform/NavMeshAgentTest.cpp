@@ -180,6 +180,31 @@ TEST_F(NavAgent, TheMeshIsBakedAgainWhenTheScenesSolidsChange) {
   walkClearOf(a, Bounds{{-4.2f, 0, -0.2f}, {4.2f, 3, 0.2f}}, 6);
 }
 
+TEST_F(NavAgent, AnotherEngineOnTheSameSolidsTakesTheBakeAndAMovedWallBakesAgain) {
+  load(floorScene(kWalker));
+  NavPath first = run.engine().service<Navigation>().findPath({0, 0, -5}, {0, 0, 5});
+  ASSERT_GE(first.corners.size(), 3u);
+  int runs = Navigation::recastBakes();
+
+  // A scene loaded again in a fresh engine (the next level on the same ground, a replay).
+  Runner again{framesOf(0.1f)};
+  ASSERT_TRUE(again.loadSceneJson(floorScene(kWalker)).ok());
+  auto& nav = again.engine().service<Navigation>();
+  NavPath second = nav.findPath({0, 0, -5}, {0, 0, 5});
+  EXPECT_EQ(Navigation::recastBakes(), runs) << "the same solids: nothing baked";
+  EXPECT_EQ(nav.bakes(), 1);
+  ASSERT_EQ(second.corners.size(), first.corners.size());
+  for (std::size_t i = 0; i < first.corners.size(); ++i) EXPECT_EQ(second.corners[i], first.corners[i]) << i;
+
+  // A wall moved a little (an edited level file): its bake is its own.
+  again.engine().findPath("Wall")->setPosition({1, 1.5f, 0});
+  again.frames(1);
+  NavPath moved = nav.findPath({0, 0, -5}, {0, 0, 5});
+  EXPECT_EQ(Navigation::recastBakes(), runs + 1);
+  ASSERT_TRUE(moved.ok());
+  EXPECT_NE(moved.corners[1], first.corners[1]);
+}
+
 TEST_F(NavAgent, ASceneWithoutGroundHasNoMeshAndSaysSo) {
   NavMeshAgent* a = load(R"({"objects": [)" + kWalker + "]}");
   a->SetDestination({0, 0, 5});

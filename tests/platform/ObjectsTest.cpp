@@ -90,6 +90,34 @@ TEST_F(Objects, GlobalLookUpsSeeActiveObjectsOnlyChildLookUpsSeeAll) {
   EXPECT_NE(p->getComponentInChildren<SpyTarget>(true), nullptr);
 }
 
+// A family of component classes for the look-ups by type: a base, two kinds of it, and a stranger.
+struct LookBase : Component {};
+struct LookKind : LookBase {};
+struct LookOtherKind final : LookBase {};
+struct LookStranger final : Component {};
+
+TEST_F(Objects, LookUpsByTypeFindKindsOfABaseAndNothingElseEveryTimeAsked) {
+  GameObject* a = eng.createObject("A");
+  auto* stranger = a->addComponent<LookStranger>();
+  auto* kind = a->addComponent<LookKind>();
+  auto* other = a->addComponent<LookOtherKind>();
+  GameObject* b = eng.createObject("B", a);
+  auto* base = b->addComponent<LookBase>();
+  // Asked twice: the second answers come from what the first learnt about each class.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(a->getComponent<LookBase>(), kind);
+    EXPECT_EQ(a->getComponent<LookOtherKind>(), other);
+    EXPECT_EQ(a->getComponent<LookStranger>(), stranger);
+    EXPECT_EQ(a->getComponents<LookBase>(), (std::vector<LookBase*>{kind, other}));
+    EXPECT_EQ(b->getComponent<LookKind>(), nullptr);  // a base is not one of its kinds
+    EXPECT_EQ(b->getComponent<LookStranger>(), nullptr);
+    EXPECT_EQ(b->getComponentInParent<LookStranger>(), stranger);
+    EXPECT_EQ(a->getComponentsInChildren<LookBase>(), (std::vector<LookBase*>{kind, other, base}));
+    EXPECT_EQ(a->getComponentsInChildren<Component>().size(), 4u);
+  }
+}
+
 TEST_F(Objects, ACopyTakesTheRegisteredFieldsAndMapsReferencesIntoItself) {
   GameObject* tpl = eng.createObject("Template");
   tpl->setActive(false);

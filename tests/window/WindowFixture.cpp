@@ -7,6 +7,7 @@
 
 namespace ls::test {
 
+
 Rgb Picture::mean(float x0, float y0, float x1, float y1) const {
   const int ax = static_cast<int>(x0 * static_cast<float>(width)), bx = static_cast<int>(x1 * static_cast<float>(width));
   const int ay = static_cast<int>(y0 * static_cast<float>(height)), by = static_cast<int>(y1 * static_cast<float>(height));

@@ -95,5 +95,38 @@ TEST_F(WorldRender, DrunkVisionIsAScreenPassOverTheWorld) {
   EXPECT_EQ(frame().rgb, sober.rgb);
 }
 
+TEST(WorldRenderPictures, TextsInTheSceneShowAndAMissingPictureShowsMagenta) {
+  LS_REQUIRE_DISPLAY();
+  Runner run;
+  ASSERT_TRUE(run.loadSceneJson(R"({"objects": [
+    {"name": "Cam", "tag": "MainCamera", "position": [0, 0, -3],
+     "components": [{"type": "Camera", "fieldOfView": 40, "backgroundColor": "#000000"}]},
+    {"name": "Sign", "position": [-0.8, 0, 0], "scale": [2, 2, 2], "components": [{"type": "TextMesh", "text": "SHOP", "color": "#ffffff"}]},
+    {"name": "Wall", "position": [0.9, 0, 0], "components": [{"type": "MeshRenderer", "size": [0.6, 0.6, 0.1], "material": "Broken"}]}
+  ]})").ok());
+  run.engine().resources().material("Broken")->mainTexture = std::make_shared<Texture>(Texture{"nothing", "Images/nothing"});
+  window::WindowOptions o;
+  o.width = 320;
+  o.height = 180;
+  o.hidden = true;
+  o.extensions = false;
+  std::string err;
+  auto w = window::GameWindow::open(o, run.engine(), &err);
+  ASSERT_TRUE(w) << err;
+  run.frames(1);
+  w->draw();
+  test::Picture p = test::readBackBuffer(*w);
+  // The text's letters are light pixels on the dark sky left of the middle.
+  int lit = 0;
+  for (int y = 60; y < 120; ++y)
+    for (int x = 40; x < 150; ++x) lit += p.at(x, y).r > 128;
+  EXPECT_GT(lit, 100);
+  // The box whose picture is missing shows the magenta check, and the log names the picture.
+  test::Rgb box = p.mean(0.72f, 0.45f, 0.82f, 0.55f);
+  EXPECT_GT(box.r, box.g + 40) << box;
+  EXPECT_GT(box.b, box.g + 40) << box;
+  EXPECT_TRUE(run.engine().log().contains("texture: [Images/nothing] no picture under"));
+}
+
 }  // namespace
 }  // namespace ls
