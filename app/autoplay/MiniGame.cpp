@@ -69,7 +69,7 @@ void gather(GameObject& o, autoplay::Seen& s) {
   if (!o.activeSelf()) return;
   for (const auto& c : o.components()) {
     s.components.push_back(c.get());
-    if (auto* b = dynamic_cast<Button*>(c.get())) s.buttons.push_back(b);
+    if (auto* b = componentAs<Button>(c.get())) s.buttons.push_back(b);
   }
   for (std::size_t i = 0; i < o.childCount(); ++i) gather(*o.child(i), s);
 }

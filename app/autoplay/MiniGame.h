@@ -45,7 +45,7 @@ template <class T>
 std::vector<T*> shown(Autoplay::Impl& bot) {
   std::vector<T*> out;
   for (Component* c : bot.sight().components)
-    if (auto* t = dynamic_cast<T*>(c); t && t->enabled()) out.push_back(t);
+    if (auto* t = componentAs<T>(c); t && t->enabled()) out.push_back(t);
   return out;
 }
 // The label a person reads on a widget's object ("" when it shows no text).

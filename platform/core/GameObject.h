@@ -188,8 +188,6 @@ T* GameObject::addComponent() {
   return static_cast<T*>(attach(std::make_unique<T>(), &typeInfoOf<T>()));
 }
 
-namespace detail {
-
 // `c` as a T, or nullptr: what dynamic_cast<T*> answers, remembered per concrete class. The
 // look-ups run over whole scenes every frame, and a dynamic_cast that fails walks the class tree
 // comparing type names; the concrete class (its type_info, read from the vtable) decides the
@@ -201,20 +199,19 @@ T* componentAs(Component* c) {
   } else if constexpr (!std::is_base_of_v<Component, T>) {
     return dynamic_cast<T*>(c);  // a cross-cast to an interface: no shortcut
   } else {
-    struct Slot {
-      const std::type_info* type;
-      bool is;
-    };
-    constexpr std::size_t kSlots = 64;  // distinct classes met per T; past that, dynamic_cast
-    thread_local Slot slots[kSlots];    // zero-initialised: no guard on each access
-    const std::type_info* type = &typeid(*c);
-    std::size_t h = (reinterpret_cast<std::uintptr_t>(type) >> 4) * 0x9E3779B97F4A7C15ULL >> 58;
+    // A slot holds a class's type_info address with the answer in its low bit (type_info objects
+    // are aligned, so that bit is free).
+    constexpr std::size_t kSlots = 128;            // classes met per T; past that, dynamic_cast
+    thread_local std::uintptr_t slots[kSlots];     // zero-initialised: no guard on each access
+    auto type = reinterpret_cast<std::uintptr_t>(&typeid(*c));
+    static_assert(alignof(std::type_info) > 1);
+    std::size_t h = static_cast<std::size_t>((type >> 4) * 0x9E3779B97F4A7C15ULL >> 57);
     for (std::size_t i = 0; i < kSlots; ++i) {
-      Slot& s = slots[(h + i) % kSlots];
-      if (s.type == type) return s.is ? static_cast<T*>(c) : nullptr;
-      if (!s.type) {
+      std::uintptr_t& s = slots[(h + i) % kSlots];
+      if ((s & ~std::uintptr_t{1}) == type) return (s & 1) ? static_cast<T*>(c) : nullptr;
+      if (!s) {
         T* t = dynamic_cast<T*>(c);
-        s = {type, t != nullptr};
+        s = type | (t ? 1 : 0);
         return t;
       }
     }
@@ -222,12 +219,10 @@ T* componentAs(Component* c) {
   }
 }
 
-}  // namespace detail
-
 template <class T>
 T* GameObject::getComponent() const {
   for (auto& c : components_)
-    if (auto* t = detail::componentAs<T>(c.get())) return t;
+    if (auto* t = componentAs<T>(c.get())) return t;
   return nullptr;
 }
 
@@ -235,7 +230,7 @@ template <class T>
 std::vector<T*> GameObject::getComponents() const {
   std::vector<T*> out;
   for (auto& c : components_)
-    if (auto* t = detail::componentAs<T>(c.get())) out.push_back(t);
+    if (auto* t = componentAs<T>(c.get())) out.push_back(t);
   return out;
 }
 
@@ -268,7 +263,7 @@ std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const 
   auto walk = [&](auto& self, const GameObject* o) -> void {
     if (!includeInactive && !o->activeInHierarchy_) return;
     for (auto& c : o->components_)
-      if (auto* t = detail::componentAs<T>(c.get())) out.push_back(t);
+      if (auto* t = componentAs<T>(c.get())) out.push_back(t);
     for (auto& c : o->children_) self(self, c.get());
   };
   walk(walk, this);
