@@ -1,7 +1,10 @@
 // The bathing sequence: the bot picks the item whose button is live (shampoo, soap, towel in turn)
-// and presses Done after each to bring the menu back, until the towel is on.
+// and presses Done after each to bring the menu back, until the towel is on. Then it chooses how
+// the bath ends: mostly it scrubs the tub (the tap race has a player of its own), now and then it
+// relaxes in the steam and waits for the timed win.
 #include "app/autoplay/MiniGame.h"
 #include "activities/OnclickBoutton.h"
+#include "activities/progressexample.h"
 #include "platform/ui/Button.h"
 
 namespace ls::autoplay {
@@ -9,8 +12,11 @@ namespace {
 
 class BathPlay final : public MiniGamePlay {
  public:
-  explicit BathPlay(uint64_t) {}
-  bool onScreen(Autoplay::Impl& bot, Play& p) override { return bot.eng.findObjectOfType<OnclickBoutton>() != nullptr; }
+  explicit BathPlay(uint64_t seed) : hand_(seed), relax_(hand_.slip(kRelaxChance)) {}
+  // The scrubbing race takes over once it is on screen.
+  bool onScreen(Autoplay::Impl& bot, Play&) override {
+    return bot.eng.findObjectOfType<OnclickBoutton>() != nullptr && shown<progressexample>(bot).empty();
+  }
 
   void act(Autoplay::Impl& bot, Play& p) override {
     bot.setStick(p, 0, 0);
@@ -18,7 +24,8 @@ class BathPlay final : public MiniGamePlay {
     if (bath->Towel && bath->Towel->activeInHierarchy()) {
       if (!dry_) bot.say(p, "bath: towel on, drying");
       dry_ = true;
-      return;  // the bath is over; the level ends on its own
+      chooseTheEnd(bot, p);
+      return;  // relaxing: the level ends on its own
     }
     if (bath->BtnMenuPanel && bath->BtnMenuPanel->activeInHierarchy()) {
       static const char* const kItems[] = {"shampoo", "soap", "towel"};
@@ -36,10 +43,28 @@ class BathPlay final : public MiniGamePlay {
       return;
     }
     // The menu is away after a pick: Done brings it back.
-    if (Button* done = bot.boundButton("st"); done && done->canBePressed()) bot.pressAfterReaction(p, done);
+    for (Button* done : pressableButtons(bot, "changeenv", "st"))
+      if (label(done->gameObject()) == "Done") {
+        bot.pressAfterReaction(p, done);
+        return;
+      }
   }
 
  private:
+  static constexpr double kRelaxChance = 0.25;
+
+  // The finish panel offers "Scrub the tub" and "Relax"; a person reads the labels.
+  void chooseTheEnd(Autoplay::Impl& bot, Play& p) {
+    const char* want = relax_ ? "Relax" : "Scrub the tub";
+    for (Button* b : pressableButtons(bot, "changeenv", "st"))
+      if (label(b->gameObject()) == want) {
+        if (hand_.press(bot, b, b)) bot.say(p, std::string("bath: chose \"") + want + "\"");
+        return;
+      }
+  }
+
+  Hand hand_;
+  bool relax_;
   int picked_ = 0;
   bool dry_ = false;
 };
