@@ -60,5 +60,11 @@ struct PlayOptions {
 // level played was completed, 1 when one was not, 3 when progress could not be saved.
 int play(const PlayOptions& options);
 
+// What `lifesim play` tells the player about their progress, in the window as headless: once at
+// the start when the store cannot save, and at the end how many changes were lost (then the
+// command exits 3; tellLostProgress returns false when nothing was lost).
+void tellIfProgressCannotBeSaved(SettingsStore& store);
+bool tellLostProgress(SettingsStore& store);
+
 }  // namespace app
 }  // namespace ls

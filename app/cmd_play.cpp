@@ -26,24 +26,29 @@ int playInWindow(const WindowRequest& w) {
 
 }  // namespace
 
+void tellIfProgressCannotBeSaved(SettingsStore& store) {
+  if (!store.saving())
+    std::cerr << "lifesim: your progress cannot be saved; the game goes on and keeps it for this run only.\n  "
+              << store.problem() << "\n";
+}
+
+bool tellLostProgress(SettingsStore& store) {
+  if (store.failedWrites() == 0) return false;
+  std::cerr << "lifesim: " << store.failedWrites() << " change(s) to your progress could not be saved.\n  "
+            << store.problem() << "\n";
+  return true;
+}
+
 int play(const PlayOptions& o) {
   RunnerOptions ro;
   ro.contentDir = o.content.empty() ? defaultContentDir() : o.content;
   if (!o.newGame) ro.dataDir = o.dataDir.empty() ? defaultDataDir() : std::filesystem::path(o.dataDir);
   ro.seed = o.seed;
   ro.verbose = o.verbose;
-  if (!o.autoplay) {
-    std::cout << "lifesim play: this build has no window to play in yet; add --autoplay to watch the bot play\n"
-                 "through your progress in "
-              << ro.dataDir->string() << ".\n";
-    return 2;
-  }
   Runner run(ro);
   // Told once, before the first level, so that the player knows the run will not be kept.
   SettingsStore& store = run.engine().settings();
-  if (!store.saving())
-    std::cerr << "lifesim: your progress cannot be saved; the game goes on and keeps it for this run only.\n  "
-              << store.problem() << "\n";
+  tellIfProgressCannotBeSaved(store);
   if (o.newGame)
     std::cout << "lifesim: the bot plays a new game (progress kept in " << run.dataDir().string()
               << " for this run)\n\n";
@@ -51,11 +56,7 @@ int play(const PlayOptions& o) {
   std::optional<int> level;
   if (o.level > 0) level = o.level;
   AutoplayReport r = bot.play(level);
-  if (store.failedWrites() > 0) {
-    std::cerr << "lifesim: " << store.failedWrites() << " change(s) to your progress could not be saved.\n  "
-              << store.problem() << "\n";
-    return 3;
-  }
+  if (tellLostProgress(store)) return 3;
   return r.allComplete() ? 0 : 1;
 }
 
@@ -75,7 +76,7 @@ const CommandRegistration playCommand("play", "Start the game at the menu with t
   sub.add_option("--screenshot", w->screenshot, "Write a PNG of the window after --after seconds of game time, then exit");
   sub.add_option("--after", w->after, "Seconds of game time before the screenshot (fixed frames)")->check(CLI::NonNegativeNumber);
   sub.add_option("--size", *size, "Window size WxH (default 1280x720)");
-  sub.add_option("--speed", w->speed, "With --autoplay: play N times faster than real time (default 1)")
+  sub.add_option("--speed", w->speed, "With --autoplay --window: play N times faster than real time (default 1)")
       ->check(CLI::Range(1, 100));
   sub.add_option("--scene", w->scene, "Open the window at this scene instead of the menu (Loading, select_map, ...)");
   // Recording and replaying (app/replay/).
@@ -85,7 +86,7 @@ const CommandRegistration playCommand("play", "Start the game at the menu with t
   auto r = std::make_shared<ReplayFlags>();
   auto* record = sub.add_option("--record", w->record, "Record what every frame receives to FILE (a replay file)");
   sub.add_option("--replay", w->replay, "Replay FILE headless and check it reaches the recorded state")->excludes(record);
-  sub.add_flag("--window", r->window, "With --replay: watch the replay in the window");
+  sub.add_flag("--window", r->window, "With --autoplay or --replay: watch the bot or the replay in the window");
   sub.add_flag("--force", w->force, "Replay even when the content or the file's end differs from the recording");
   sub.add_option("--hash-every", w->hashEvery, "Frames between two checks of the state in a recording")
       ->check(CLI::PositiveNumber);
@@ -103,8 +104,14 @@ const CommandRegistration playCommand("play", "Start the game at the menu with t
     reload::reloadSettings() = {w->screenshot.empty() && w->record.empty() && w->replay.empty(), !r->noWatch};
     if (!w->replay.empty() && !r->window) return replay::replayFile(w->replay, o->content, w->force, std::cout);
     if (!w->replay.empty()) return playInWindow(*w);
+    if (!w->record.empty() && o->autoplay && r->window) {
+      std::cerr << "lifesim play: --record with --autoplay records the bot headless; leave out --window\n";
+      return 2;
+    }
     if (!w->record.empty() && o->autoplay) return replay::recordAutoplay(*o, w->record, w->hashEvery, std::cout);
-    if (!w->screenshot.empty() || !o->autoplay) return playInWindow(*w);
+    // The bot plays headless unless asked to play in the window: the tests and the main job run it
+    // on machines with a display too, and in the window it plays at a person's pace.
+    if (!w->screenshot.empty() || !o->autoplay || r->window) return playInWindow(*w);
     return play(*o);
   };
 });

@@ -10,11 +10,13 @@
 #include "window/GameWindow.h"
 #include "window/replay/ReplayWindow.h"
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iostream>
 #include <ostream>
 #include <streambuf>
+#include <thread>
 
 namespace ls::window {
 namespace {
@@ -53,6 +55,8 @@ int playWindow(const app::WindowRequest& r) {
   ro.seed = o.seed;
   ro.verbose = o.verbose;
   Runner run(ro);
+  SettingsStore& progress = run.engine().settings();
+  if (!shot) app::tellIfProgressCannotBeSaved(progress);
 
   WindowOptions wo;
   wo.width = r.width;
@@ -79,6 +83,7 @@ int playWindow(const app::WindowRequest& r) {
       run.engine().input().setObserver([pointer](const InputEvent& e) { pointer->show(e); });
     const int speed = std::max(1, r.speed);
     int played = 0;
+    const auto started = std::chrono::steady_clock::now();
     bool taken = false;
     int code = 0;
     run.setFrameObserver([&] {
@@ -93,6 +98,10 @@ int playWindow(const app::WindowRequest& r) {
       if (!shot && played % speed == 0) {
         w->draw();
         w->present();
+        // Paced by the wall clock as well: without vsync (a virtual display, a driver that
+        // ignores it) the bot would otherwise run as fast as the machine can draw.
+        const auto due = started + std::chrono::duration<double>(played * static_cast<double>(dt) / speed);
+        std::this_thread::sleep_until(due);
       }
     });
     NullBuffer null;
@@ -102,8 +111,10 @@ int playWindow(const app::WindowRequest& r) {
     if (o.level > 0) level = o.level;
     try {
       AutoplayReport rep = bot.play(level);
+      if (!shot && app::tellLostProgress(progress)) return 3;
       if (!shot) return rep.allComplete() ? 0 : 1;
     } catch (const StopPlaying&) {
+      if (!shot && app::tellLostProgress(progress)) return 3;
       if (!shot || taken) return code;
     }
     run.setFrameObserver(nullptr);
@@ -144,7 +155,7 @@ int playWindow(const app::WindowRequest& r) {
     if (!recordFile) return say("the recording \"" + r.record + "\" could not be written in full", 2);
     std::cout << "lifesim play: recorded " << recorder->frames() << " frames to " << r.record << "\n";
   }
-  return 0;
+  return app::tellLostProgress(progress) ? 3 : 0;
 }
 
 const bool installed = (app::setWindowFrontEnd(&playWindow), true);
