@@ -125,7 +125,8 @@ int playWindow(const app::WindowRequest& r) {
   if (o.level > 0 && r.scene.empty()) {
     // Straight into the level, as the loading screen would open it.
     SettingsStore& store = run.engine().settings();
-    if (store.getInt("openlevel") < o.level)
+    // A new player has no "openlevel" yet: level 1 is open to everyone, as the level selection shows.
+    if (std::max(1, store.getInt("openlevel")) < o.level)
       return say("level " + std::to_string(o.level) + " is not unlocked in " + run.dataDir().string(), 1);
     store.setInt("key", o.level);
     scene = "1";

@@ -33,6 +33,17 @@ TEST(WatchTheBot, PlaysALevelInTheWindowAndSaysWhenProgressCannotBeKept) {
   EXPECT_TRUE(has(lost, "could not be saved")) << lost.out;
 }
 
+TEST(WatchTheBot, ANewPlayersFolderOpensLevelOneStraightAwayButNotLevelTwo) {
+  LS_REQUIRE_DISPLAY();
+  test::SettingsStoreTempDir dir;
+  const std::string data = (dir.path() / "new-player").string(), shot = (dir.path() / "l.png").string();
+  auto one = test::runLifesim("play --level 1 --screenshot " + shot + " --after 1 --size 320x180 --data-dir " + data);
+  EXPECT_EQ(one.exitCode, 0) << one.out;
+  auto two = test::runLifesim("play --level 2 --screenshot " + shot + " --after 1 --size 320x180 --data-dir " + data);
+  EXPECT_EQ(two.exitCode, 1) << two.out;
+  EXPECT_TRUE(has(two, "level 2 is not unlocked")) << two.out;
+}
+
 TEST(WatchTheBot, RecordingTheBotIsHeadlessOnly) {
   auto r = test::runLifesim("play --autoplay --window --record /tmp/never.rec");
   EXPECT_EQ(r.exitCode, 2);
