@@ -12,8 +12,11 @@ class ObjectivesPopupPlay final : public MiniGamePlay {
  public:
   explicit ObjectivesPopupPlay(uint64_t) {}
   bool onScreen(Autoplay::Impl& bot, Play& p) override {
+    // Asked every frame of every level: the pop-up's controller (a walk of the shown objects that
+    // stops at it) before its button (a walk of every button, shown or not).
+    if (!bot.eng.findObjectOfType<ControlObjectives>()) return false;
     Button* b = bot.boundButton("closeObjectivePopUp");
-    return b && b->canBePressed() && bot.eng.findObjectOfType<ControlObjectives>();
+    return b && b->canBePressed();
   }
   void act(Autoplay::Impl& bot, Play& p) override {
     bot.setStick(p, 0, 0);

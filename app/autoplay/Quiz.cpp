@@ -97,10 +97,11 @@ class QuizPlay final : public MiniGamePlay {
   // The exam's victory screen: its button hands the level on.
   Button* carryOn(Autoplay::Impl& bot) {
     // Other levels bind the same operation to buttons of their own: only one on screen counts.
-    for (GameObject* r : bot.eng.roots())
-      for (Button* b : r->getComponentsInChildren<Button>())
-        for (auto& binding : b->onClick)
-          if (binding.op == "ActivateNext" && b->canBePressed()) return b;
+    // Asked every frame: the buttons on screen gathered for this frame serve (a button that can
+    // be pressed is on an active object, so it is among them, in the same scene order).
+    for (Button* b : bot.sight().buttons)
+      for (auto& binding : b->onClick)
+        if (binding.op == "ActivateNext" && b->canBePressed()) return b;
     return nullptr;
   }
 

@@ -131,6 +131,10 @@ void objectivesReported(Checker& ck, const Scene& scene) {
       std::string message = "objective " + std::to_string(indices[k]) + " " + inQuotes(unreported[k]) +
                             " is reported by nothing in level " + inQuotes(level.root->name()) +
                             ": no checkpoint reports that name and " + vehicle;
+      // A mini-game that ends the level is how a mission's last step is usually played: nothing
+      // reports that objective because the level is over when it is done.
+      const bool last = indices[k] + 1 == level.names.size();
+      if (!level.endedBy.empty() && last) continue;
       if (!level.endedBy.empty())
         ck.warning(scene, at, message + "; the level's " + level.endedBy.front() + " may end it instead");
       else

@@ -10,6 +10,10 @@
 
 #include <cmath>
 
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
+
 namespace ls::window {
 namespace {
 
@@ -32,9 +36,31 @@ class MixerHook final : public FrameHook {
 
 const Registrar<FrameHook> kMixer("sound", 0, [](GameWindow& w) { return std::make_unique<MixerHook>(w); });
 
+#if defined(__linux__)
+void alsaQuiet(const char*, int, const char*, int, const char*, ...) {}
+
+// With no sound card (a server, a virtual display) ALSA writes a dozen lines of its own to stderr
+// each time the device is opened; the game already says once that it plays silent. SDL loads
+// the same library by name, so the handler set here is the one it reports through.
+void quietenAlsa() {
+  static const bool done = [] {
+    void* lib = dlopen("libasound.so.2", RTLD_LAZY);
+    if (!lib) return false;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"));
+    if (set) set(&alsaQuiet);
+    return true;  // the library stays loaded: SDL holds it too, and the handler must outlive it
+  }();
+  (void)done;
+}
+#else
+void quietenAlsa() {}
+#endif
+
 }  // namespace
 
 MixerOutput::MixerOutput(std::filesystem::path resourcesDir, Log& log) : dir_(std::move(resourcesDir)), log_(log) {
+  quietenAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log_.warningf("audio: no sound device ({}); the game plays silent", SDL_GetError());
     return;
