@@ -22,7 +22,7 @@ class BathPlay final : public MiniGamePlay {
     bot.setStick(p, 0, 0);
     auto* bath = bot.eng.findObjectOfType<OnclickBoutton>();
     if (bath->Towel && bath->Towel->activeInHierarchy()) {
-      if (!dry_) bot.say(p, "bath: towel on, drying");
+      if (!dry_) bot.say(p, "bath: towel on, dry");
       dry_ = true;
       chooseTheEnd(bot, p);
       return;  // relaxing: the level ends on its own

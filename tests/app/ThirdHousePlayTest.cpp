@@ -81,4 +81,26 @@ TEST_F(ThirdHousePlay, TheTimelineShowsTheQuizAndTheChaseAsTheyGo) {
   EXPECT_NE(exam.out.find("chase: caught! 0 to go"), std::string::npos) << exam.out;
 }
 
+// A line's time stamp ("  00:14.9  ...") in seconds.
+double stamp(const std::smatch& m, int minutes, int seconds) { return std::stod(m[minutes]) * 60 + std::stod(m[seconds]); }
+
+TEST_F(ThirdHousePlay, TheTubIsScrubbedAtAPersonsTappingRate) {
+  std::string data = " --data-dir " + dir.string();
+  ASSERT_EQ(runLifesim("prefs set openlevel int 9" + data).exitCode, 0);
+  // Seed 1 scrubs the tub rather than relaxing.
+  auto r = runLifesim("play --autoplay --level 9 --seed 1" + data);
+  ASSERT_NE(r.out.find("bath: chose \"Scrub the tub\""), std::string::npos) << r.out;
+  std::smatch start, end;
+  ASSERT_TRUE(std::regex_search(r.out, start, std::regex(R"((\d+):([0-9.]+)  tap race: bar 20% full, Time Left: 15 s)"))) << r.out;
+  EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(tap race: bar 5[0-9]% full, Time Left: 1[0-4] s)"))) << r.out;
+  ASSERT_TRUE(std::regex_search(r.out, end, std::regex(R"((\d+):([0-9.]+)  tap race: scrubbed clean in (\d+) taps, Time Left: (\d+) s)")))
+      << r.out;
+  double taps = std::stod(end[3]), seconds = stamp(end, 1, 2) - stamp(start, 1, 2);
+  // No faster than a quick person (8 a second) and the first tap a reaction time late; the bar
+  // drains, so far fewer than the 27 taps a still bar would need would mean a broken drain.
+  EXPECT_LE(taps / (seconds - 0.25), 8.0) << r.out;
+  EXPECT_GE(taps, 30) << r.out;
+  EXPECT_GE(std::stoi(end[4]), 5) << "time to spare on the race's own clock\n" << r.out;
+}
+
 }  // namespace
