@@ -55,8 +55,6 @@ int playWindow(const app::WindowRequest& r) {
   ro.seed = o.seed;
   ro.verbose = o.verbose;
   Runner run(ro);
-  SettingsStore& progress = run.engine().settings();
-  if (!shot) app::tellIfProgressCannotBeSaved(progress);
 
   WindowOptions wo;
   wo.width = r.width;
@@ -66,6 +64,9 @@ int playWindow(const app::WindowRequest& r) {
   std::string err;
   auto w = GameWindow::open(wo, run.engine(), &err);
   if (!w) return say(err + "; add --autoplay to watch the bot play headless", 2);
+  // Only once the window is there: a run that cannot open it leaves no store behind.
+  SettingsStore& progress = run.engine().settings();
+  if (!shot) app::tellIfProgressCannotBeSaved(progress);
   const float dt = run.engine().config().frameTime;
   if (shot) w->setClock(std::make_unique<FixedClock>(dt));
   const int frames = std::max(1, static_cast<int>(std::lround(r.after / static_cast<double>(dt))));
