@@ -28,15 +28,10 @@ TEST(ScreenshotCommand, RefusesABadSizeAndAMissingDisplayPlainly) {
   EXPECT_EQ(bad.exitCode, 2);
   EXPECT_NE(bad.out.find("--size \"1280by720\" is not WIDTHxHEIGHT"), std::string::npos) << bad.out;
   // With no display named at all, the window is not opened anywhere unseen.
-  std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") + LIFESIM_BINARY + " play 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_TRUE(p);
-  std::string out;
-  char buf[512];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  int status = pclose(p);
-  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);
-  EXPECT_NE(out.find("no display to open a window on"), std::string::npos) << out;
+  auto none = test::runCommandLine(std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") +
+                                   LIFESIM_BINARY + " play");
+  EXPECT_EQ(none.exitCode, 2);
+  EXPECT_NE(none.out.find("no display to open a window on"), std::string::npos) << none.out;
 }
 
 }  // namespace
