@@ -77,20 +77,30 @@ void RecordTypeBase::read(void* dst, const json& j, SceneReader& r) const {
   }
 }
 
-bool RecordTypeBase::parse(void* dst, std::string_view text, Engine& engine, std::string& error) const {
-  json j = json::parse(text, nullptr, false);
-  if (j.is_discarded()) {
-    error = "expected " + name_ + " as JSON, got \"" + std::string(text) + "\"";
-    return false;
-  }
+namespace {
+
+// A value given as text (a scenario's `set`, a binding's argument) is read as a scene would read
+// it, its references resolved against the running scene; the first problem is the error.
+bool readParsedValue(const ValueType& type, void* dst, const json& j, Engine& engine, std::string& error) {
   SceneReader reader(engine);
-  read(dst, j, reader);
+  type.read(dst, j, reader);
   if (reader.errors().empty()) reader.resolveNow();
   if (!reader.errors().empty()) {
     error = reader.errors().front();
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool RecordTypeBase::parse(void* dst, std::string_view text, Engine& engine, std::string& error) const {
+  json j = json::parse(text, nullptr, false);
+  if (j.is_discarded()) {
+    error = "expected " + name_ + " as JSON, got \"" + std::string(text) + "\"";
+    return false;
+  }
+  return readParsedValue(*this, dst, j, engine, error);
 }
 
 std::string RecordTypeBase::show(const void* src) const {
@@ -182,14 +192,7 @@ bool VectorTypeBase::parse(void* dst, std::string_view text, Engine& engine, std
     error = "expected a JSON array (" + name() + "), got \"" + std::string(text) + "\"";
     return false;
   }
-  SceneReader reader(engine);
-  read(dst, j, reader);
-  if (reader.errors().empty()) reader.resolveNow();
-  if (!reader.errors().empty()) {
-    error = reader.errors().front();
-    return false;
-  }
-  return true;
+  return readParsedValue(*this, dst, j, engine, error);
 }
 
 std::string VectorTypeBase::show(const void* src) const {

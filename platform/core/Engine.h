@@ -198,6 +198,7 @@ class Engine {
   void runScheduledCalls(bool duringRemoval);
   void runRoutines(RoutineWait::Kind phase);
   void resumeRoutine(RoutineEntry& e);
+  void stopRoutineEntry(RoutineEntry& e);
   void removePending();
   void removeObject(GameObject* o);
   void runRemovalHooks(GameObject* o);  // onDisable, onDestroy; stops routines and calls

@@ -99,32 +99,29 @@ void Engine::runRoutines(RoutineWait::Kind phase) {
   std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& e) { return e->finished && !e->running; });
 }
 
+// A running routine is on the stack: it stops at its next wait; a suspended one ends now.
+void Engine::stopRoutineEntry(RoutineEntry& e) {
+  if (e.running) {
+    e.stopRequested = true;
+  } else {
+    e.h.destroy();
+    e.h = {};
+    e.finished = true;
+  }
+}
+
 void Engine::stopRoutine(RoutineHandle handle) {
   if (!handle.valid()) return;
   for (auto& e : routines_) {
     if (e->id != handle.id || e->finished) continue;
-    if (e->running) {
-      e->stopRequested = true;
-    } else {
-      e->h.destroy();
-      e->h = {};
-      e->finished = true;
-    }
+    stopRoutineEntry(*e);
     return;
   }
 }
 
 void Engine::stopRoutines(Component& owner) {
-  for (auto& e : routines_) {
-    if (e->owner != &owner || e->finished) continue;
-    if (e->running) {
-      e->stopRequested = true;
-    } else {
-      e->h.destroy();
-      e->h = {};
-      e->finished = true;
-    }
-  }
+  for (auto& e : routines_)
+    if (e->owner == &owner && !e->finished) stopRoutineEntry(*e);
 }
 
 bool Engine::isRunning(RoutineHandle handle) const {

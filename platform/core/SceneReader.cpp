@@ -65,6 +65,26 @@ std::string SceneReader::locationOf(Place place) const {
 void SceneReader::error(const std::string& message) { record(place(), message); }
 void SceneReader::errorAt(Place place, const std::string& message) { record(place, message); }
 
+const OpInfo* SceneReader::boundOperation(Place at, const GameObject* target, const std::string& component,
+                                          const std::string& op) {
+  if (!target) {
+    errorAt(at, "binding without a target object");
+    return nullptr;
+  }
+  const TypeInfo* type = Registry::instance().find(component);
+  if (!type) {
+    errorAt(at, "unknown component type \"" + component + "\"");
+    return nullptr;
+  }
+  if (!target->getComponent(component)) {
+    errorAt(at, "object \"" + target->path() + "\" has no " + component + " component");
+    return nullptr;
+  }
+  const OpInfo* found = type->op(op);
+  if (!found) errorAt(at, component + " has no operation \"" + op + "\"");
+  return found;
+}
+
 void SceneReader::record(Place where, const std::string& message) {
   errors_.push_back(locationOf(where) + ": " + message);
   // The innermost object read at or above the place names the problem.

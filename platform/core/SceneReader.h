@@ -89,6 +89,9 @@ class SceneReader {
                       std::function<void(Object*)> assign);
   // Run a check once every reference is resolved (button bindings check their targets).
   void afterResolve(std::function<void()> check);
+  // For such a check: a scene binding's target carries `component` and it has operation `op`.
+  // Each fault is told at `at`; the operation comes back for the caller's own argument check.
+  const OpInfo* boundOperation(Place at, const GameObject* target, const std::string& component, const std::string& op);
   [[nodiscard]] Engine& engine() { return engine_; }
   [[nodiscard]] Resources& resources();
   [[nodiscard]] GameObject* currentObject() const { return current_; }

@@ -27,25 +27,8 @@ class ValueBindingListType final : public VectorType<ValueBinding> {
       for (std::size_t i = 0; i < list->size(); ++i) {
         const ValueBinding& b = (*list)[i];
         SceneReader::Place at = reader->placeAt(where, i);
-        if (!b.target) {
-          reader->errorAt(at, "binding without a target object");
-          continue;
-        }
-        const TypeInfo* type = Registry::instance().find(b.component);
-        if (!type) {
-          reader->errorAt(at, "unknown component type \"" + b.component + "\"");
-          continue;
-        }
-        if (!b.target->getComponent(b.component)) {
-          reader->errorAt(at, "object \"" + b.target->path() + "\" has no " + b.component + " component");
-          continue;
-        }
-        const OpInfo* op = type->op(b.op);
-        if (!op) {
-          reader->errorAt(at, b.component + " has no operation \"" + b.op + "\"");
-          continue;
-        }
-        if (op->params.size() != 1)
+        const OpInfo* op = reader->boundOperation(at, b.target.get(), b.component, b.op);
+        if (op && op->params.size() != 1)
           reader->errorAt(at, b.component + "." + b.op + " takes " + std::to_string(op->params.size()) +
                                   " argument(s); a value binding passes the new value as its one argument");
       }

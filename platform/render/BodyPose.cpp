@@ -51,8 +51,8 @@ void BodyPose::onUpdate() {
     if (!state.empty() && state != "Empty") {
       // A looping action repeats its strokes; one that does not holds its end (arms down).
       bool loops = true;
-      for (const auto& spec : a->controller().layers[static_cast<std::size_t>(actions)].states)
-        if (spec.name == state) loops = spec.loop;
+      for (const auto& st : a->controller().layers[static_cast<std::size_t>(actions)].states)
+        if (st.name == state) loops = st.loop;
       const float nt = a->normalizedTime(actions);
       Vec2 arms = actionArms(state, loops ? std::fmod(nt, 1.0f) : std::min(nt, 1.0f));
       armL = arms.x;

@@ -70,24 +70,8 @@ class BindingListType final : public VectorType<ButtonBinding> {
       for (std::size_t i = 0; i < list->size(); ++i) {
         const ButtonBinding& b = (*list)[i];
         SceneReader::Place at = reader->placeAt(where, i);
-        if (!b.target) {
-          reader->errorAt(at, "binding without a target object");
-          continue;
-        }
-        const TypeInfo* type = Registry::instance().find(b.component);
-        if (!type) {
-          reader->errorAt(at, "unknown component type \"" + b.component + "\"");
-          continue;
-        }
-        if (!b.target->getComponent(b.component)) {
-          reader->errorAt(at, "object \"" + b.target->path() + "\" has no " + b.component + " component");
-          continue;
-        }
-        const OpInfo* op = type->op(b.op);
-        if (!op) {
-          reader->errorAt(at, b.component + " has no operation \"" + b.op + "\"");
-          continue;
-        }
+        const OpInfo* op = reader->boundOperation(at, b.target.get(), b.component, b.op);
+        if (!op) continue;
         std::size_t given = b.arg.empty() ? 0 : 1;
         if (op->params.size() != given)
           reader->errorAt(at, b.component + "." + b.op + " takes " + std::to_string(op->params.size()) +
