@@ -2,6 +2,7 @@
 // the player kept at their checkpoint, a broken save keeps the level running and holds the
 // checker's messages, and a save that drops the player's checkpoint starts the level over.
 #include "app/Runner.h"
+#include "tests/app/EditableContent.h"
 #include "app/reload/HotReload.h"
 #include "checkpoints/CheckPointSystem.h"
 #include "mission/HUD_PopupManager.h"
@@ -25,31 +26,13 @@ namespace fs = std::filesystem;
 using reload::HotReload;
 using reload::ReloadOutcome;
 
-class HotReloadTest : public ::testing::Test {
+class HotReloadTest : public ::testing::Test, protected EditableContent {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("lifesim-reload-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::copy(LIFESIM_DEFAULT_CONTENT_DIR, dir / "content", fs::copy_options::recursive);
-    levelFile = dir / "content/levels/level1.json";
-    std::ifstream in(levelFile);
-    levelText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-
-    RunnerOptions ro;
-    ro.contentDir = dir / "content";
-    run = std::make_unique<Runner>(ro);
-    Engine& eng = run->engine();
-    eng.settings().setInt("openlevel", 1);
-    eng.settings().setInt("key", 1);
-    ASSERT_TRUE(run->loadScene("1").ok());
+    ASSERT_TRUE(open("reload"));
     playToTheSink();
   }
-  void TearDown() override {
-    run.reset();
-    fs::remove_all(dir);
-  }
+  void TearDown() override { close(); }
 
   LevelManager* level() {
     GameObject* root = run->engine().findWithTag("LevelManager");
@@ -117,9 +100,6 @@ class HotReloadTest : public ::testing::Test {
     return nullptr;
   }
 
-  fs::path dir, levelFile;
-  std::string levelText;
-  std::unique_ptr<Runner> run;
   float timeLeft = 0;
   Vec3 at;
 };

@@ -6,6 +6,7 @@
 #include "mission/LevelManager.h"
 #include "platform/core/Engine.h"
 #include "platform/services/SettingsStore.h"
+#include "tests/app/EditableContent.h"
 #include "tests/window/WindowFixture.h"
 #include "window/reload/ReloadOverlay.h"
 
@@ -19,25 +20,11 @@ namespace {
 namespace fs = std::filesystem;
 using reload::ReloadOutcome;
 
-class ReloadWindow : public ::testing::Test {
+class ReloadWindow : public ::testing::Test, protected test::EditableContent {
  protected:
   void SetUp() override {
     LS_REQUIRE_DISPLAY();
-    dir = fs::temp_directory_path() / ("lifesim-reload-window-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::copy(LIFESIM_DEFAULT_CONTENT_DIR, dir / "content", fs::copy_options::recursive);
-    levelFile = dir / "content/levels/level1.json";
-    std::ifstream in(levelFile);
-    levelText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-
-    RunnerOptions ro;
-    ro.contentDir = dir / "content";
-    run = std::make_unique<Runner>(ro);
-    run->engine().settings().setInt("openlevel", 1);
-    run->engine().settings().setInt("key", 1);
-    ASSERT_TRUE(run->loadScene("1").ok());
+    ASSERT_TRUE(open("reload-window"));
     reload::reloadSettings() = {};
     window::WindowOptions o;
     o.width = 480;
@@ -66,8 +53,7 @@ class ReloadWindow : public ::testing::Test {
   }
   void TearDown() override {
     w.reset();
-    run.reset();
-    if (!dir.empty()) fs::remove_all(dir);
+    close();
   }
 
   LevelManager* level() {
@@ -106,9 +92,6 @@ class ReloadWindow : public ::testing::Test {
     SDL_PushEvent(&e);
   }
 
-  fs::path dir, levelFile;
-  std::string levelText;
-  std::unique_ptr<Runner> run;
   std::unique_ptr<window::GameWindow> w;
   window::ReloadOverlay* overlay = nullptr;
   Vec3 at;
