@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <set>
@@ -171,7 +172,13 @@ class Engine {
   InvokeResult invoke(Component& target, std::string_view operation, std::span<const Value> args);
 
   // internal: kept in sync by GameObject, Component and the scene reader
-  void markHierarchyDirty() { listsDirty_ = true; }
+  void markHierarchyDirty() {
+    listsDirty_ = true;
+    hierarchyVersion_ = hierarchyClock_.fetch_add(1, std::memory_order_relaxed) + 1;
+  }
+  // Changes whenever an object or a component joins, leaves, is switched on or off or moves in the
+  // hierarchy; never the same number in two engines of the process.
+  [[nodiscard]] uint64_t hierarchyVersion() const { return hierarchyVersion_; }
   void wakeComponent(Component& c);             // wake / enable / queue the start as the state allows
   void onObjectDeactivated(GameObject& o);      // stops the routines of its components
   std::unique_ptr<GameObject> detachObject(GameObject* o);
@@ -234,6 +241,8 @@ class Engine {
   std::string sceneName_;
 
   bool listsDirty_ = true;
+  static inline std::atomic<uint64_t> hierarchyClock_{1};
+  uint64_t hierarchyVersion_ = hierarchyClock_.fetch_add(1, std::memory_order_relaxed) + 1;
   std::vector<Component*> updateList_;
   std::vector<Component*> physicsList_;
   std::vector<Ref<Component>> startQueue_;
@@ -306,9 +315,16 @@ T* Engine::findService() const {
 
 template <class T>
 T* Engine::findObjectOfType() const {
+  // The answer stands while the hierarchy does: callers that ask every frame (a game waiting for
+  // its round controller, the bot looking for a mini-game) walk it only after a change.
+  thread_local uint64_t version = 0;
+  thread_local T* found = nullptr;
+  if (version == hierarchyVersion_) return found;
+  found = nullptr;
   for (auto& r : roots_)
-    if (T* t = r->getComponentInChildren<T>(false)) return t;
-  return nullptr;
+    if ((found = r->getComponentInChildren<T>(false))) break;
+  version = hierarchyVersion_;
+  return found;
 }
 
 template <class T>
