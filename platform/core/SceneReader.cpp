@@ -6,9 +6,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
+
+#include <sys/stat.h>
 
 using nlohmann::json;
 
@@ -38,22 +41,38 @@ SceneReader::~SceneReader() = default;
 
 Resources& SceneReader::resources() { return engine_.resources(); }
 
-SceneReader::Scope::Scope(SceneReader& r, std::string segment) : r_(r), saved_(r.here_) {
-  r_.nodes_.push_back({r_.here_, r_.fileIndex_.empty() ? kNone : r_.fileIndex_.back(), kNone, std::move(segment)});
-  r_.here_ = static_cast<uint32_t>(r_.nodes_.size() - 1);
+uint32_t SceneReader::keyNode(uint32_t parent, std::string_view key) {
+  nodes_.push_back({parent, fileIndex_.empty() ? kNone : fileIndex_.back(), kNone, static_cast<uint32_t>(keys_.size()),
+                    static_cast<uint32_t>(key.size())});
+  keys_ += key;
+  return static_cast<uint32_t>(nodes_.size() - 1);
 }
-SceneReader::Scope::~Scope() { r_.here_ = saved_; }
+
+uint32_t SceneReader::indexNode(uint32_t parent, std::size_t index) {
+  nodes_.push_back({parent, fileIndex_.empty() ? kNone : fileIndex_.back(), kNone, static_cast<uint32_t>(index), kIndex});
+  return static_cast<uint32_t>(nodes_.size() - 1);
+}
 
 SceneReader::Place SceneReader::placeAt(Place in, std::size_t index) {
-  nodes_.push_back({in.node, in.file, kNone, std::to_string(index)});
+  nodes_.push_back({in.node, in.file, kNone, static_cast<uint32_t>(index), kIndex});
   return {static_cast<uint32_t>(nodes_.size() - 1), in.file};
 }
 
+void SceneReader::appendSegment(std::string& out, const Node& n) const {
+  if (n.length == kIndex)
+    out += std::to_string(n.key);
+  else
+    out.append(keys_, n.key, n.length);
+}
+
 std::string SceneReader::pathOf(uint32_t from, uint32_t to) const {
-  std::vector<const std::string*> segments;
-  for (uint32_t n = from; n != to && n != kNone; n = nodes_[n].parent) segments.push_back(&nodes_[n].segment);
+  std::vector<const Node*> segments;
+  for (uint32_t n = from; n != to && n != kNone; n = nodes_[n].parent) segments.push_back(&nodes_[n]);
   std::string p;
-  for (auto it = segments.rbegin(); it != segments.rend(); ++it) p += (p.empty() ? "" : "/") + **it;
+  for (auto it = segments.rbegin(); it != segments.rend(); ++it) {
+    if (!p.empty()) p += '/';
+    appendSegment(p, **it);
+  }
   return p;
 }
 
@@ -112,8 +131,13 @@ void SceneReader::fileError(const std::filesystem::path& file, const std::string
 }
 
 const std::filesystem::path* SceneReader::fileOf(const GameObject& object) const {
-  auto it = fileOf_.find(&object);
-  return it == fileOf_.end() ? nullptr : &filesRead_[it->second];
+  // Kept in reading order while reading (cheap), sorted on the first question.
+  if (!fileOfSorted_) {
+    std::sort(fileOf_.begin(), fileOf_.end());
+    fileOfSorted_ = true;
+  }
+  auto it = std::lower_bound(fileOf_.begin(), fileOf_.end(), std::pair<const GameObject*, uint32_t>(&object, 0));
+  return it == fileOf_.end() || it->first != &object ? nullptr : &filesRead_[it->second];
 }
 
 namespace {
@@ -231,13 +255,26 @@ std::vector<std::unique_ptr<GameObject>> SceneReader::readFile(const std::filesy
   return readText(text, file);
 }
 
-namespace {
-// The absolute, symlink-free form of `p`, for telling whether one path lies inside another.
-std::filesystem::path canonicalOf(const std::filesystem::path& p) {
-  std::error_code ec;
-  auto c = std::filesystem::weakly_canonical(std::filesystem::absolute(p, ec), ec);
-  return ec ? std::filesystem::absolute(p, ec).lexically_normal() : c;
+// The absolute, symlink-free form of `p`, for telling whether one path lies inside another. A
+// level's files share a few folders: each folder is resolved once per reading, and a file that is
+// no link of its own is its folder's form plus its name (one lstat instead of a walk of the path).
+std::filesystem::path SceneReader::canonicalOf(const std::filesystem::path& p) {
+  auto slow = [](const std::filesystem::path& q) {
+    std::error_code ec;
+    auto c = std::filesystem::weakly_canonical(std::filesystem::absolute(q, ec), ec);
+    return ec ? std::filesystem::absolute(q, ec).lexically_normal() : c;
+  };
+  auto name = p.filename();
+  struct stat st {};
+  if (name.empty() || name == "." || name == ".." || ::lstat(p.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return slow(p);
+  auto folder = p.parent_path();
+  for (auto& [given, canon] : canonicalFolders_)
+    if (given == folder) return canon / name;
+  canonicalFolders_.emplace_back(folder, slow(folder.empty() ? std::filesystem::path(".") : folder));
+  return canonicalFolders_.back().second / name;
 }
+
+namespace {
 
 bool inside(const std::filesystem::path& file, const std::filesystem::path& folder) {
   auto rel = file.lexically_relative(folder);
@@ -351,12 +388,31 @@ void SceneReader::readObject(const json& j, GameObject* parent, std::vector<std:
     mismatch("an object", j);
     return;
   }
-  if (j.contains("include")) {
-    if (j.size() != 1 || !j["include"].is_string()) {
+  // One pass over the keys finds every known one; the rest are told once the object is named.
+  const json *include = nullptr, *named = nullptr, *tag = nullptr, *active = nullptr, *keepOnLoad = nullptr,
+             *position = nullptr, *rotation = nullptr, *scale = nullptr, *components = nullptr, *children = nullptr;
+  bool anyUnknown = false;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    std::string_view key = it.key();
+    const json* v = &*it;
+    if (key == "name") named = v;
+    else if (key == "position") position = v;
+    else if (key == "components") components = v;
+    else if (key == "children") children = v;
+    else if (key == "rotation") rotation = v;
+    else if (key == "scale") scale = v;
+    else if (key == "active") active = v;
+    else if (key == "tag") tag = v;
+    else if (key == "keepOnLoad") keepOnLoad = v;
+    else if (key == "include") include = v;
+    else if (key != "comment") anyUnknown = true;
+  }
+  if (include) {
+    if (j.size() != 1 || !include->is_string()) {
       error("an include entry holds only \"include\": \"relative/path.json\"");
       return;
     }
-    readInclude(j["include"].get<std::string>(), parent, roots);
+    readInclude(include->get_ref<const std::string&>(), parent, roots);
     return;
   }
   // Refused before anything of it is built: the engine walks hierarchies by recursion.
@@ -365,93 +421,91 @@ void SceneReader::readObject(const json& j, GameObject* parent, std::vector<std:
     return;
   }
   // Named before anything of it is read, so that every problem found in it names it.
-  auto named = j.find("name");
-  objects_.push_back({fileIndex_.back(), enclosingObject_,
-                      named != j.end() && named->is_string() ? named->get<std::string>() : "GameObject"});
+  const bool hasName = named && named->is_string();
+  objects_.push_back({fileIndex_.back(), enclosingObject_, hasName ? named->get_ref<const std::string&>() : "GameObject"});
   const uint32_t self = static_cast<uint32_t>(objects_.size() - 1);
   if (here_ != kNone) nodes_[here_].startsObject = self;
   const uint32_t savedEnclosing = enclosingObject_;
   enclosingObject_ = self;
   ++objectDepth_;
-  static const std::set<std::string> keys = {"name", "tag", "active", "position", "rotation", "scale",
-                                              "components", "children", "keepOnLoad", "comment"};
-  for (auto& [key, v] : j.items())
-    if (!keys.count(key)) {
-      auto s = at(key);
-      error("unknown key \"" + key +
-            "\" (an object has name, tag, active, position, rotation, scale, components, children, keepOnLoad)");
-    }
-  std::string name = "GameObject";
-  if (named != j.end()) {
-    auto s = at("name");
-    if (named->is_string())
-      name = named->get<std::string>();
-    else
-      mismatch("a name text", *named);
+  if (anyUnknown) {
+    // Rare: the keys are walked again, each unknown one told in order.
+    static const std::set<std::string, std::less<>> keys = {"name",  "tag",        "active",   "position",   "rotation",
+                                                            "scale", "components", "children", "keepOnLoad", "comment"};
+    for (auto it = j.begin(); it != j.end(); ++it)
+      if (!keys.count(it.key())) {
+        auto s = at(it.key());
+        error("unknown key \"" + it.key() +
+              "\" (an object has name, tag, active, position, rotation, scale, components, children, keepOnLoad)");
+      }
   }
-  auto owned = engine_.makeDetachedObject(name);
+  if (named && !hasName) {
+    auto s = at("name");
+    mismatch("a name text", *named);
+  }
+  auto owned = engine_.makeDetachedObject(hasName ? named->get_ref<const std::string&>() : std::string("GameObject"));
   GameObject* obj = owned.get();
-  fileOf_[obj] = fileIndex_.back();
+  fileOf_.emplace_back(obj, fileIndex_.back());
+  fileOfSorted_ = false;
   if (parent) {
     obj->parent_ = parent;
     parent->children_.push_back(std::move(owned));
   } else {
     roots->push_back(std::move(owned));
   }
-  if (auto it = j.find("tag"); it != j.end()) {
+  if (tag) {
     auto s = at("tag");
-    if (it->is_string())
-      obj->setTag(it->get<std::string>());
+    if (tag->is_string())
+      obj->setTag(tag->get_ref<const std::string&>());
     else
-      mismatch("a tag text", *it);
+      mismatch("a tag text", *tag);
   }
-  if (auto it = j.find("active"); it != j.end()) {
+  if (active) {
     auto s = at("active");
-    if (it->is_boolean())
-      obj->active_ = it->get<bool>();
+    if (active->is_boolean())
+      obj->active_ = active->get<bool>();
     else
-      mismatch("true or false", *it);
+      mismatch("true or false", *active);
   }
-  if (auto it = j.find("keepOnLoad"); it != j.end()) {
+  if (keepOnLoad) {
     auto s = at("keepOnLoad");
-    if (it->is_boolean())
-      obj->keepOnLoad_ = it->get<bool>();
+    if (keepOnLoad->is_boolean())
+      obj->keepOnLoad_ = keepOnLoad->get<bool>();
     else
-      mismatch("true or false", *it);
+      mismatch("true or false", *keepOnLoad);
   }
-  if (auto it = j.find("position"); it != j.end()) {
+  if (position) {
     auto s = at("position");
     Vec3 v;
-    typeOf<Vec3>().read(&v, *it, *this);
+    typeOf<Vec3>().read(&v, *position, *this);
     obj->localPosition_ = v;
   }
-  if (auto it = j.find("rotation"); it != j.end()) {
+  if (rotation) {
     auto s = at("rotation");
     Quat q;
-    typeOf<Quat>().read(&q, *it, *this);
+    typeOf<Quat>().read(&q, *rotation, *this);
     obj->localRotation_ = q;
   }
-  if (auto it = j.find("scale"); it != j.end()) {
+  if (scale) {
     auto s = at("scale");
     Vec3 v = Vec3::one();
-    typeOf<Vec3>().read(&v, *it, *this);
+    typeOf<Vec3>().read(&v, *scale, *this);
     obj->localScale_ = v;
   }
-  if (auto it = j.find("components"); it != j.end()) {
+  if (components) {
     auto s = at("components");
-    const json& comps = *it;
-    if (!comps.is_array()) {
-      mismatch("an array of components", comps);
+    if (!components->is_array()) {
+      mismatch("an array of components", *components);
     } else {
-      for (std::size_t i = 0; i < comps.size(); ++i) {
+      for (std::size_t i = 0; i < components->size(); ++i) {
         auto si = at(i);
-        readComponent(comps[i], *obj);
+        readComponent((*components)[i], *obj);
       }
     }
   }
-  if (auto it = j.find("children"); it != j.end()) {
+  if (children) {
     auto s = at("children");
-    readObjects(*it, obj, nullptr);
+    readObjects(*children, obj, nullptr);
   }
   --objectDepth_;
   enclosingObject_ = savedEnclosing;
