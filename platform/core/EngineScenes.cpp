@@ -49,7 +49,6 @@ void Engine::unloadScene() {
   pendingObjectRemovals_.clear();
   pendingComponentRemovals_.clear();
   std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.object; });
-  markHierarchyDirty();
 }
 
 std::string Engine::sceneNameProblem(const std::string& name) {
@@ -94,7 +93,6 @@ LoadResult Engine::loadSceneText(const std::string& name, const std::string& tex
     r->inWorld_ = true;
     roots_.push_back(std::move(r));
   }
-  markHierarchyDirty();
   activateRoots(newRoots);
   forEachService([&](Service& s) { s.onSceneLoaded(); });
   return result;
@@ -109,7 +107,6 @@ void Engine::activateRoots(const std::vector<GameObject*>& roots) {
     for (auto& c : o->children_) self(self, c.get(), o->activeInHierarchy_);
   };
   for (GameObject* r : roots) mark(mark, r, r->inWorld_);
-  markHierarchyDirty();
   std::vector<Ref<GameObject>> order;
   auto collect = [&](auto& self, GameObject* o) -> void {
     order.emplace_back(o);

@@ -88,7 +88,7 @@ void GameObject::setSiblingIndex(std::size_t index) {
   v.erase(it);
   index = std::min(index, v.size());
   v.insert(v.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
-  engine_->markHierarchyDirty();
+  engine_->noteHierarchyMove(*this);
 }
 
 bool GameObject::isChildOf(const GameObject* ancestor) const {
@@ -123,7 +123,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
     localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
     touchTransform();
   }
-  engine_->markHierarchyDirty();
+  engine_->noteHierarchyMove(*this);
   propagateActive();
 }
 
@@ -204,7 +204,6 @@ Component* GameObject::attach(std::unique_ptr<Component> c, const TypeInfo* type
   raw->object_ = this;
   raw->type_ = type;
   components_.push_back(std::move(c));
-  engine_->markHierarchyDirty();
   if (activeInHierarchy_) engine_->wakeComponent(*raw);
   return raw;
 }
@@ -244,7 +243,6 @@ void GameObject::propagateActive() {
   bool now = active_ && !destroyRemoved_ && (parent_ ? parent_->activeInHierarchy_ : inWorld_);
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
-  engine_->markHierarchyDirty();
   if (now) {
     onBecameActive();
     if (!activeInHierarchy_) return;  // a hook switched it off again
