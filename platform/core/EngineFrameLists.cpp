@@ -14,8 +14,8 @@
 namespace ls {
 
 // Where components stand in hierarchy order, as keys that compare in that order: the root's place
-// among the roots, each ancestor's place among its siblings, then the component's place on its
-// object. A long sibling list is indexed once, on its first use, so a scene's worth of keys costs
+// among the roots, each ancestor's place among its siblings counted from 1, then 0 (an object's
+// own components come before its children) and the component's place on its object. A long sibling list is indexed once, on its first use, so a scene's worth of keys costs
 // what the scene's size does.
 class Engine::PlaceFinder {
  public:
@@ -28,7 +28,11 @@ class Engine::PlaceFinder {
     uint32_t index = 0;
     while (index < o.components_.size() && o.components_[index].get() != &c) ++index;
     out.push_back(index);
-    for (const GameObject* g = &o; g; g = g->parent_) out.push_back(siblingIndex(*g));
+    out.push_back(0);
+    for (const GameObject* g = &o; g; g = g->parent_) {
+      uint32_t at = siblingIndex(*g);
+      out.push_back(g->parent_ && at != UINT32_MAX ? at + 1 : at);
+    }
     std::reverse(out.begin() + static_cast<std::ptrdiff_t>(begin), out.end());
   }
 
