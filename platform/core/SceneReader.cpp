@@ -293,9 +293,10 @@ bool SceneReader::includeAllowed(const std::filesystem::path& file, const std::f
 
 std::vector<std::unique_ptr<GameObject>> SceneReader::readText(const std::string& text, const std::filesystem::path& file) {
   std::vector<std::unique_ptr<GameObject>> roots;
-  json doc;
   engine_.noteContentRead(file, text);
-  if (!parseFile(text, file, doc)) return {};
+  auto parsed = parse(text, file);
+  if (!parsed) return {};
+  const json& doc = *parsed;
   auto canon = canonicalOf(file);
   if (files_.empty()) {
     includeRoots_ = {canonicalOf(engine_.config().contentDir)};
@@ -316,7 +317,7 @@ std::vector<std::unique_ptr<GameObject>> SceneReader::readText(const std::string
       }
     }
     auto s = at("objects");
-    readObjects(doc["objects"], nullptr, &roots);
+    readObjects(*doc.find("objects"), nullptr, &roots);
   }
   for (auto& r : roots) builtRoots_.push_back(r.get());
   if (errors_.empty()) resolveAll();
@@ -362,8 +363,9 @@ void SceneReader::readInclude(const std::string& relative, GameObject* parent,
     return;
   }
   engine_.noteContentRead(file, text);
-  json doc;
-  if (!parseFile(text, file, doc)) return;
+  auto parsed = parse(text, file);
+  if (!parsed) return;
+  const json& doc = *parsed;
   // The included file's places start at its own top, outside any object of its own.
   uint32_t savedHere = here_;
   here_ = kNone;
@@ -375,7 +377,7 @@ void SceneReader::readInclude(const std::string& relative, GameObject* parent,
     error("expected an object with the list \"objects\", got " + describe(doc));
   } else {
     auto s = at("objects");
-    readObjects(doc["objects"], parent, roots);
+    readObjects(*doc.find("objects"), parent, roots);
   }
   files_.pop_back();
   canonical_.pop_back();
