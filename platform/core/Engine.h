@@ -95,6 +95,8 @@ class Engine {
   // scaled time.
   void destroy(GameObject* object, float delay = 0);
   void destroy(Component* component);
+  // Check whether objects are waiting for the removal phase (their destroyPending() is set).
+  [[nodiscard]] bool objectRemovalsPending() const { return !pendingObjectRemovals_.empty(); }
 
   // look-ups: active objects only
   // By tag: from an index of the tagged objects kept as tags are set and objects go, the first

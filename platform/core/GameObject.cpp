@@ -108,6 +108,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
   Vec3 ws = lossyScale();
   std::unique_ptr<GameObject> self = engine_->detachObject(this);
   if (!self) return;
+  if (watches_) moveWatches(parent_, newParent);
   parent_ = newParent;
   touchTransform();  // a new parent is a new world transform
   reparents_.fetch_add(1, std::memory_order_relaxed);
@@ -125,6 +126,29 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
   }
   engine_->markHierarchyDirty();
   propagateActive();
+}
+
+void GameObject::watchTransform(TransformWatcher& watcher) {
+  for (GameObject* o = this; o; o = o->parent_) {
+    ++o->watches_;
+    o->watcher_ = &watcher;
+  }
+}
+
+void GameObject::unwatchTransform() {
+  for (GameObject* o = this; o; o = o->parent_)
+    if (o->watches_ && --o->watches_ == 0) o->watcher_ = nullptr;
+}
+
+void GameObject::moveWatches(GameObject* from, GameObject* to) {
+  for (GameObject* o = from; o; o = o->parent_) {
+    o->watches_ -= std::min(o->watches_, watches_);
+    if (o->watches_ == 0) o->watcher_ = nullptr;
+  }
+  for (GameObject* o = to; o; o = o->parent_) {
+    o->watches_ += watches_;
+    o->watcher_ = watcher_;
+  }
 }
 
 Vec3 GameObject::position() const {
@@ -204,6 +228,7 @@ Component* GameObject::attach(std::unique_ptr<Component> c, const TypeInfo* type
   raw->object_ = this;
   raw->type_ = type;
   components_.push_back(std::move(c));
+  componentsAdded_.fetch_add(1, std::memory_order_relaxed);
   engine_->markHierarchyDirty();
   if (activeInHierarchy_) engine_->wakeComponent(*raw);
   return raw;
