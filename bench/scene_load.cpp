@@ -5,8 +5,18 @@
 // The fresh engine is a returning player's: its data folder holds a settings store already (the
 // level to show is read from it). A new player's very first load also creates the store, which
 // costs a few file syncs; that is printed for reference, without a target.
+//
+// The process keeps the files it parsed (a file read again unchanged is not parsed again). A load
+// in a fresh engine is a real first load: the kept files are dropped after each one, and dropping
+// them is timed with it, as the bare parse's side pays for freeing its documents.
+//
+// Both sides run in the same heap state: freed memory stays with the process (no trim, no
+// unmapping of large blocks). Otherwise the bare parse reuses the memory it has just freed while
+// each fresh engine's load faults in again the pages its predecessor gave back, and the figure
+// moved by a fifth from run to run.
 #include "app/Runner.h"
 #include "bench/BenchRatio.h"
+#include "platform/core/SceneReader.h"
 #include "platform/services/SettingsStore.h"
 
 #include <benchmark/benchmark.h>
@@ -16,6 +26,9 @@
 #include <fstream>
 #include <memory>
 
+#include <climits>
+
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -88,6 +101,7 @@ void FreshEngine(benchmark::State& state) {
     auto run = std::make_unique<ls::Runner>(o);
     state.ResumeTiming();
     check(run->engine().loadSceneNow(kScene), state);
+    ls::SceneReader::forgetParsedFiles();
     state.PauseTiming();
     run.reset();
     state.ResumeTiming();
@@ -102,6 +116,7 @@ void FreshEngineNewPlayer(benchmark::State& state) {
     auto run = std::make_unique<ls::Runner>();
     state.ResumeTiming();
     check(run->engine().loadSceneNow(kScene), state);
+    ls::SceneReader::forgetParsedFiles();
     state.PauseTiming();
     run.reset();
     state.ResumeTiming();
@@ -109,7 +124,9 @@ void FreshEngineNewPlayer(benchmark::State& state) {
 }
 BENCHMARK(FreshEngineNewPlayer)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
+// The files are kept parsed from the first load: this is the bot's and the game's repeated load.
 void AfterFirstLoad(benchmark::State& state) {
+  ls::SceneReader::forgetParsedFiles();
   ls::Runner run;
   check(run.engine().loadSceneNow(kScene), state);
   for (auto _ : state) check(run.engine().loadSceneNow(kScene), state);
@@ -119,6 +136,8 @@ BENCHMARK(AfterFirstLoad)->Unit(benchmark::kMillisecond)->Repetitions(5)->Report
 }  // namespace
 
 int main(int argc, char** argv) {
+  mallopt(M_TRIM_THRESHOLD, INT_MAX);
+  mallopt(M_MMAP_THRESHOLD, INT_MAX);
   benchmark::Initialize(&argc, argv);
   ls::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -16,6 +16,8 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace ls {
@@ -58,9 +60,11 @@ class MiniGamePlay;
 // What is on screen this frame, gathered once for all the mini-game players: the buttons and the
 // components of the active objects, in scene order.
 struct Seen {
-  uint64_t frame = UINT64_MAX;
+  uint64_t version = 0;  // the hierarchy's, when seen
   std::vector<Button*> buttons;
   std::vector<Component*> components;
+  // The components of each class asked for (see shown<T>), found once per sight.
+  std::unordered_map<std::type_index, std::vector<void*>> ofType;  // each as that class
 };
 
 // What the bot knows of the level it is playing.
@@ -103,7 +107,7 @@ struct Autoplay::Impl {
   Impl(Runner& r, std::ostream& o) : run(r), eng(r.engine()), out(o) {}
 
   // Get what is on screen now (gathered at most once a frame).
-  const autoplay::Seen& sight();
+  autoplay::Seen& sight();
 
   double now() const { return eng.time().time(); }
   void step();

@@ -75,12 +75,14 @@ void gather(GameObject& o, autoplay::Seen& s) {
 }
 }  // namespace
 
-const autoplay::Seen& Autoplay::Impl::sight() {
-  uint64_t frame = eng.time().frameCount();
-  if (seen.frame != frame) {  // a frame has run since: things may have come and gone
-    seen.frame = frame;
+autoplay::Seen& Autoplay::Impl::sight() {
+  // What is shown changes only with the hierarchy: objects and components coming and going or
+  // being switched on and off.
+  if (seen.version != eng.hierarchyVersion()) {
+    seen.version = eng.hierarchyVersion();
     seen.buttons.clear();
     seen.components.clear();
+    seen.ofType.clear();
     for (GameObject* r : eng.roots()) gather(*r, seen);
   }
   return seen;

@@ -43,9 +43,14 @@ Button* shownButton(Autoplay::Impl& bot, std::string_view component, std::string
 // The enabled components of type T on shown objects.
 template <class T>
 std::vector<T*> shown(Autoplay::Impl& bot) {
+  autoplay::Seen& seen = bot.sight();
+  auto [at, fresh] = seen.ofType.try_emplace(std::type_index(typeid(T)));
+  if (fresh)
+    for (Component* c : seen.components)
+      if (T* t = componentAs<T>(c)) at->second.push_back(t);
   std::vector<T*> out;
-  for (Component* c : bot.sight().components)
-    if (auto* t = componentAs<T>(c); t && t->enabled()) out.push_back(t);
+  for (void* p : at->second)
+    if (T* t = static_cast<T*>(p); t->enabled()) out.push_back(t);
   return out;
 }
 // The label a person reads on a widget's object ("" when it shows no text).

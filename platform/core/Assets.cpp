@@ -1,11 +1,15 @@
 #include "platform/core/Assets.h"
 
+#include "platform/core/FileText.h"
 #include "platform/core/Log.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <fstream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace ls {
 namespace {
@@ -37,10 +41,14 @@ float wavLength(const std::filesystem::path& file) {
   }
 }
 
+// A scene names many pictures: the header is read with one open and one read, no stream.
 void pngSize(const std::filesystem::path& file, int& w, int& h) {
-  std::ifstream in(file, std::ios::binary);
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
   unsigned char hdr[24];
-  if (in.read(reinterpret_cast<char*>(hdr), 24) && hdr[1] == 'P' && hdr[2] == 'N' && hdr[3] == 'G') {
+  ssize_t n = ::read(fd, hdr, sizeof hdr);
+  ::close(fd);
+  if (n == static_cast<ssize_t>(sizeof hdr) && hdr[1] == 'P' && hdr[2] == 'N' && hdr[3] == 'G') {
     w = static_cast<int>(be32(hdr + 16));
     h = static_cast<int>(be32(hdr + 20));
   }
@@ -112,8 +120,9 @@ MaterialRef Resources::material(const std::string& name) {
 // A material file gives a colour and a texture, both optional. A mistake leaves the material
 // magenta and untextured, so the wall shows plainly wrong rather than the game stopping.
 void Resources::readMaterial(const std::filesystem::path& file, Material& m) {
-  std::ifstream in(file);
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  std::string text, unreadable;
+  nlohmann::json j = readFileText(file, text, unreadable) ? nlohmann::json::parse(text, nullptr, false)
+                                                         : nlohmann::json(nlohmann::json::value_t::discarded);
   if (j.is_discarded() || !j.is_object()) {
     log_.errorf("resources: [{}] not a JSON object; expected {{\"color\": \"#rrggbb\", \"texture\": \"Images/wood\"}}; the material shows magenta",
                 file.string());

@@ -73,6 +73,7 @@ Random& Component::random() const { return engine().random(); }
 void Component::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  engine().markHierarchyDirty();
   if (!object_->activeInHierarchy()) return;
   engine().noteFrameListChange(*this);
   if (enabled) {

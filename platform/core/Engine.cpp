@@ -56,6 +56,7 @@ GameObject* Engine::createObject(std::string name, GameObject* parent) {
   if (parent) {
     raw->parent_ = parent;
     parent->children_.push_back(std::move(obj));
+    markHierarchyDirty();
     raw->propagateActive();
   } else {
     attachRoot(std::move(obj));
@@ -71,6 +72,7 @@ void Engine::attachRoot(std::unique_ptr<GameObject> o, std::size_t index) {
     roots_.push_back(std::move(o));
   else
     roots_.insert(roots_.begin() + static_cast<std::ptrdiff_t>(index), std::move(o));
+  markHierarchyDirty();
   raw->propagateActive();
 }
 
@@ -81,6 +83,7 @@ std::unique_ptr<GameObject> Engine::detachObject(GameObject* o) {
   auto self = std::move(*it);
   v.erase(it);
   self->inWorld_ = false;
+  markHierarchyDirty();
   return self;
 }
 
@@ -133,6 +136,7 @@ GameObject* Engine::instantiate(const GameObject& original, GameObject* parent) 
   if (parent) {
     owned->parent_ = parent;
     parent->children_.push_back(std::move(owned));
+    markHierarchyDirty();
     root->propagateActive();
   } else {
     attachRoot(std::move(owned));
@@ -459,6 +463,7 @@ void Engine::removeComponentNow(Component* c) {
   std::erase_if(routines_, [c](const std::unique_ptr<RoutineEntry>& e) { return e->owner == c && e->finished; });
   auto it = std::find_if(o->components_.begin(), o->components_.end(), [c](auto& p) { return p.get() == c; });
   if (it != o->components_.end()) o->components_.erase(it);
+  markHierarchyDirty();
 }
 
 void Engine::runRemovalHooks(GameObject* o) {
@@ -491,6 +496,7 @@ void Engine::removeObject(GameObject* o) {
   std::erase_if(startQueue_, [](const Ref<Component>& r) { return !r || r->object_->destroyRemoved_; });
   auto owned = detachObject(o);
   owned.reset();
+  markHierarchyDirty();
 }
 
 }  // namespace ls

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <set>
@@ -94,6 +95,8 @@ class Engine {
   // scaled time.
   void destroy(GameObject* object, float delay = 0);
   void destroy(Component* component);
+  // Check whether objects are waiting for the removal phase (their destroyPending() is set).
+  [[nodiscard]] bool objectRemovalsPending() const { return !pendingObjectRemovals_.empty(); }
 
   // look-ups: active objects only
   // By tag: from an index of the tagged objects kept as tags are set and objects go, the first
@@ -174,6 +177,10 @@ class Engine {
   void noteFrameListChange(Component& c);
   void noteHierarchyMove(GameObject& o);        // its subtree's components change place in the lists
   void leaveFrameLists(Component& c);           // at once: the component is going away
+  void markHierarchyDirty() { hierarchyVersion_ = hierarchyClock_.fetch_add(1, std::memory_order_relaxed) + 1; }
+  // Changes whenever an object or a component joins, leaves, is switched on or off or moves in the
+  // hierarchy; never the same number in two engines of the process.
+  [[nodiscard]] uint64_t hierarchyVersion() const { return hierarchyVersion_; }
   void wakeComponent(Component& c);             // wake / enable / queue the start as the state allows
   void onObjectDeactivated(GameObject& o);      // stops the routines of its components
   std::unique_ptr<GameObject> detachObject(GameObject* o);
@@ -239,6 +246,8 @@ class Engine {
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::string sceneName_;
 
+  static inline std::atomic<uint64_t> hierarchyClock_{1};
+  uint64_t hierarchyVersion_ = hierarchyClock_.fetch_add(1, std::memory_order_relaxed) + 1;
   // The frame's lists: one per component type with an update loop, in the frame's type order, and
   // one for the physics step; the components whose membership is to be looked at again.
   std::vector<std::unique_ptr<FrameList>> updateLists_;
@@ -317,9 +326,16 @@ T* Engine::findService() const {
 
 template <class T>
 T* Engine::findObjectOfType() const {
+  // The answer stands while the hierarchy does: callers that ask every frame (a game waiting for
+  // its round controller, the bot looking for a mini-game) walk it only after a change.
+  thread_local uint64_t version = 0;
+  thread_local T* found = nullptr;
+  if (version == hierarchyVersion_) return found;
+  found = nullptr;
   for (auto& r : roots_)
-    if (T* t = r->getComponentInChildren<T>(false)) return t;
-  return nullptr;
+    if ((found = r->getComponentInChildren<T>(false))) break;
+  version = hierarchyVersion_;
+  return found;
 }
 
 template <class T>

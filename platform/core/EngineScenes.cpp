@@ -49,6 +49,7 @@ void Engine::unloadScene() {
   pendingObjectRemovals_.clear();
   pendingComponentRemovals_.clear();
   std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.object; });
+  markHierarchyDirty();
 }
 
 std::string Engine::sceneNameProblem(const std::string& name) {
@@ -93,6 +94,7 @@ LoadResult Engine::loadSceneText(const std::string& name, const std::string& tex
     r->inWorld_ = true;
     roots_.push_back(std::move(r));
   }
+  markHierarchyDirty();
   activateRoots(newRoots);
   forEachService([&](Service& s) { s.onSceneLoaded(); });
   return result;
@@ -102,12 +104,16 @@ void Engine::activateRoots(const std::vector<GameObject*>& roots) {
   // First the whole scene counts as active, then its components wake in scene order: a component
   // that looks something up when it wakes finds objects written after it, as in the engine the
   // game was made for.
-  auto mark = [](auto& self, GameObject* o, bool parentActive) -> void {
+  std::size_t count = 0;
+  auto mark = [&count](auto& self, GameObject* o, bool parentActive) -> void {
+    ++count;
     o->activeInHierarchy_ = parentActive && o->active_ && !o->destroyRemoved_;
     for (auto& c : o->children_) self(self, c.get(), o->activeInHierarchy_);
   };
   for (GameObject* r : roots) mark(mark, r, r->inWorld_);
+  markHierarchyDirty();
   std::vector<Ref<GameObject>> order;
+  order.reserve(count);
   auto collect = [&](auto& self, GameObject* o) -> void {
     order.emplace_back(o);
     for (auto& c : o->children_) self(self, c.get());

@@ -88,6 +88,7 @@ void GameObject::setSiblingIndex(std::size_t index) {
   v.erase(it);
   index = std::min(index, v.size());
   v.insert(v.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+  engine_->markHierarchyDirty();
   engine_->noteHierarchyMove(*this);
 }
 
@@ -108,6 +109,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
   Vec3 ws = lossyScale();
   std::unique_ptr<GameObject> self = engine_->detachObject(this);
   if (!self) return;
+  if (watches_) moveWatches(parent_, newParent);
   parent_ = newParent;
   touchTransform();  // a new parent is a new world transform
   reparents_.fetch_add(1, std::memory_order_relaxed);
@@ -123,8 +125,32 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
     localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
     touchTransform();
   }
+  engine_->markHierarchyDirty();
   engine_->noteHierarchyMove(*this);
   propagateActive();
+}
+
+void GameObject::watchTransform(TransformWatcher& watcher) {
+  for (GameObject* o = this; o; o = o->parent_) {
+    ++o->watches_;
+    o->watcher_ = &watcher;
+  }
+}
+
+void GameObject::unwatchTransform() {
+  for (GameObject* o = this; o; o = o->parent_)
+    if (o->watches_ && --o->watches_ == 0) o->watcher_ = nullptr;
+}
+
+void GameObject::moveWatches(GameObject* from, GameObject* to) {
+  for (GameObject* o = from; o; o = o->parent_) {
+    o->watches_ -= std::min(o->watches_, watches_);
+    if (o->watches_ == 0) o->watcher_ = nullptr;
+  }
+  for (GameObject* o = to; o; o = o->parent_) {
+    o->watches_ += watches_;
+    o->watcher_ = watcher_;
+  }
 }
 
 Vec3 GameObject::position() const {
@@ -204,6 +230,8 @@ Component* GameObject::attach(std::unique_ptr<Component> c, const TypeInfo* type
   raw->object_ = this;
   raw->type_ = type;
   components_.push_back(std::move(c));
+  componentsAdded_.fetch_add(1, std::memory_order_relaxed);
+  engine_->markHierarchyDirty();
   if (activeInHierarchy_) engine_->wakeComponent(*raw);
   return raw;
 }
@@ -243,6 +271,7 @@ void GameObject::propagateActive() {
   bool now = active_ && !destroyRemoved_ && (parent_ ? parent_->activeInHierarchy_ : inWorld_);
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  engine_->markHierarchyDirty();
   if (now) {
     onBecameActive();
     if (!activeInHierarchy_) return;  // a hook switched it off again

@@ -23,7 +23,19 @@ namespace ls {
 
 class Component;
 class Engine;
+class GameObject;
 struct TypeInfo;
+
+// Hears of every change to the world transform of the objects it watches: the physics world
+// watches the objects its colliders sit on and their parents, so that it looks again only at the
+// colliders that moved.
+class TransformWatcher {
+ public:
+  virtual void transformChanged(GameObject& moved) = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
 
 class GameObject final : public Object {
  public:
@@ -84,6 +96,14 @@ class GameObject final : public Object {
   [[nodiscard]] static uint64_t transformClock() { return clock_.load(std::memory_order_relaxed); }
   // Counts the objects moved to another parent, anywhere: what a collider's body depends on.
   [[nodiscard]] static uint64_t reparentCount() { return reparents_.load(std::memory_order_relaxed); }
+  // Counts the components added to objects, anywhere: what a cached "does it listen" depends on.
+  [[nodiscard]] static uint64_t componentsAdded() { return componentsAdded_.load(std::memory_order_relaxed); }
+  // Put one watch on this object and its parents (one for each collider on it): until it is taken
+  // away, a change to the transform of any of them is told to `watcher` (one per engine). The
+  // watches follow the object to a new parent.
+  void watchTransform(TransformWatcher& watcher);
+  void unwatchTransform();
+  [[nodiscard]] uint32_t transformWatches() const { return watches_; }  // on this object and below
   [[nodiscard]] Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
   void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(Quat::euler(degrees)); }
 
@@ -148,10 +168,15 @@ class GameObject final : public Object {
   void onBecameInactive();
   template <class T>
   static T* findInChildren(const GameObject* o, bool includeInactive);
-  void touchTransform() { transformStamp_ = clock_.fetch_add(1, std::memory_order_relaxed) + 1; }
+  void touchTransform() {
+    transformStamp_ = clock_.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (watches_) watcher_->transformChanged(*this);
+  }
+  void moveWatches(GameObject* from, GameObject* to);
 
   static inline std::atomic<uint64_t> clock_{1};
   static inline std::atomic<uint64_t> reparents_{0};
+  static inline std::atomic<uint64_t> componentsAdded_{0};
 
   Engine* engine_;
   std::string name_;
@@ -164,6 +189,8 @@ class GameObject final : public Object {
   bool destroyRemoved_ = false;  // being removed: never active again
   GameObject* parent_ = nullptr;
   uint64_t transformStamp_ = 0;  // beside the parent: a walk up the hierarchy reads both
+  uint32_t watches_ = 0;         // watches on this object and below; the watcher is told of moves
+  TransformWatcher* watcher_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
   Vec3 localPosition_;

@@ -34,8 +34,8 @@ Registry& Registry::instance() {
 }
 
 const TypeInfo* Registry::find(std::string_view name) const {
-  auto it = byName_.find(name);
-  return it == byName_.end() ? nullptr : it->second.get();
+  auto it = byHash_.find(name);
+  return it == byHash_.end() ? nullptr : it->second;
 }
 
 const TypeInfo* Registry::find(const std::type_info& type) const {
@@ -61,6 +61,7 @@ TypeInfo& Registry::add(std::unique_ptr<TypeInfo> info) {
     return *raw;
   }
   byName_[info->name] = std::move(info);
+  byHash_[raw->name] = raw;  // the view reads the name the registry keeps
   return *raw;
 }
 

@@ -95,6 +95,8 @@ class Registry {
 
  private:
   std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
+  // The same by a hash of the name: a scene looks a type up for every component it holds.
+  std::unordered_map<std::string_view, const TypeInfo*> byHash_;
   std::unordered_map<std::type_index, TypeInfo*> byType_;
   std::vector<std::unique_ptr<TypeInfo>> shadowed_;
 };

@@ -6,9 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 using nlohmann::json;
 
@@ -21,6 +25,23 @@ struct SceneReader::Deferred {
   std::function<void(Object*)> assign;
   GameObject* from;
   Place where;
+};
+
+// A folder that several files are read from: its resolved form, and which of its entries are
+// links (from one listing of the folder, made when its second file is read).
+struct SceneReader::Folder {
+  std::filesystem::path given, canon;
+  std::size_t seen = 0;
+  std::unordered_map<std::string, bool> isLink;  // by name; an entry not listed is looked at on its own
+
+  void list() {
+    DIR* d = ::opendir(given.empty() ? "." : given.c_str());
+    if (!d) return;
+    // A folder far larger than any level's is left to one look per file.
+    for (dirent* e; (e = ::readdir(d)) && isLink.size() < 4096;)
+      if (e->d_type != DT_UNKNOWN) isLink.emplace(e->d_name, e->d_type == DT_LNK);
+    ::closedir(d);
+  }
 };
 
 bool jsonFitsInt(const json& j) {
@@ -38,22 +59,38 @@ SceneReader::~SceneReader() = default;
 
 Resources& SceneReader::resources() { return engine_.resources(); }
 
-SceneReader::Scope::Scope(SceneReader& r, std::string segment) : r_(r), saved_(r.here_) {
-  r_.nodes_.push_back({r_.here_, r_.fileIndex_.empty() ? kNone : r_.fileIndex_.back(), kNone, std::move(segment)});
-  r_.here_ = static_cast<uint32_t>(r_.nodes_.size() - 1);
+uint32_t SceneReader::keyNode(uint32_t parent, std::string_view key) {
+  nodes_.push_back({parent, fileIndex_.empty() ? kNone : fileIndex_.back(), kNone, static_cast<uint32_t>(keys_.size()),
+                    static_cast<uint32_t>(key.size())});
+  keys_ += key;
+  return static_cast<uint32_t>(nodes_.size() - 1);
 }
-SceneReader::Scope::~Scope() { r_.here_ = saved_; }
+
+uint32_t SceneReader::indexNode(uint32_t parent, std::size_t index) {
+  nodes_.push_back({parent, fileIndex_.empty() ? kNone : fileIndex_.back(), kNone, static_cast<uint32_t>(index), kIndex});
+  return static_cast<uint32_t>(nodes_.size() - 1);
+}
 
 SceneReader::Place SceneReader::placeAt(Place in, std::size_t index) {
-  nodes_.push_back({in.node, in.file, kNone, std::to_string(index)});
+  nodes_.push_back({in.node, in.file, kNone, static_cast<uint32_t>(index), kIndex});
   return {static_cast<uint32_t>(nodes_.size() - 1), in.file};
 }
 
+void SceneReader::appendSegment(std::string& out, const Node& n) const {
+  if (n.length == kIndex)
+    out += std::to_string(n.key);
+  else
+    out.append(keys_, n.key, n.length);
+}
+
 std::string SceneReader::pathOf(uint32_t from, uint32_t to) const {
-  std::vector<const std::string*> segments;
-  for (uint32_t n = from; n != to && n != kNone; n = nodes_[n].parent) segments.push_back(&nodes_[n].segment);
+  std::vector<const Node*> segments;
+  for (uint32_t n = from; n != to && n != kNone; n = nodes_[n].parent) segments.push_back(&nodes_[n]);
   std::string p;
-  for (auto it = segments.rbegin(); it != segments.rend(); ++it) p += (p.empty() ? "" : "/") + **it;
+  for (auto it = segments.rbegin(); it != segments.rend(); ++it) {
+    if (!p.empty()) p += '/';
+    appendSegment(p, **it);
+  }
   return p;
 }
 
@@ -112,8 +149,13 @@ void SceneReader::fileError(const std::filesystem::path& file, const std::string
 }
 
 const std::filesystem::path* SceneReader::fileOf(const GameObject& object) const {
-  auto it = fileOf_.find(&object);
-  return it == fileOf_.end() ? nullptr : &filesRead_[it->second];
+  // Kept in reading order while reading (cheap), sorted on the first question.
+  if (!fileOfSorted_) {
+    std::sort(fileOf_.begin(), fileOf_.end());
+    fileOfSorted_ = true;
+  }
+  auto it = std::lower_bound(fileOf_.begin(), fileOf_.end(), std::pair<const GameObject*, uint32_t>(&object, 0));
+  return it == fileOf_.end() || it->first != &object ? nullptr : &filesRead_[it->second];
 }
 
 namespace {
@@ -231,13 +273,40 @@ std::vector<std::unique_ptr<GameObject>> SceneReader::readFile(const std::filesy
   return readText(text, file);
 }
 
-namespace {
-// The absolute, symlink-free form of `p`, for telling whether one path lies inside another.
-std::filesystem::path canonicalOf(const std::filesystem::path& p) {
-  std::error_code ec;
-  auto c = std::filesystem::weakly_canonical(std::filesystem::absolute(p, ec), ec);
-  return ec ? std::filesystem::absolute(p, ec).lexically_normal() : c;
+
+// The absolute, symlink-free form of `p`, for telling whether one path lies inside another. A
+// level's files share a few folders: each folder is resolved once per reading, and a file that is
+// no link of its own is its folder's form plus its name.
+std::filesystem::path SceneReader::canonicalOf(const std::filesystem::path& p) {
+  auto slow = [](const std::filesystem::path& q) {
+    std::error_code ec;
+    auto c = std::filesystem::weakly_canonical(std::filesystem::absolute(q, ec), ec);
+    return ec ? std::filesystem::absolute(q, ec).lexically_normal() : c;
+  };
+  auto name = p.filename();
+  if (name.empty() || name == "." || name == "..") return slow(p);
+  auto folder = p.parent_path();
+  Folder* f = nullptr;
+  for (auto& known : folders_)
+    if (known->given == folder) f = known.get();
+  if (!f) {
+    folders_.push_back(std::make_unique<Folder>());
+    f = folders_.back().get();
+    f->given = folder;
+    f->canon = slow(folder.empty() ? std::filesystem::path(".") : folder);
+  }
+  if (++f->seen == 2) f->list();
+  auto listed = f->isLink.find(name.native());
+  if (listed == f->isLink.end()) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return slow(p);
+  } else if (listed->second) {
+    return slow(p);
+  }
+  return f->canon / name;
 }
+
+namespace {
 
 bool inside(const std::filesystem::path& file, const std::filesystem::path& folder) {
   auto rel = file.lexically_relative(folder);
@@ -256,9 +325,10 @@ bool SceneReader::includeAllowed(const std::filesystem::path& file, const std::f
 
 std::vector<std::unique_ptr<GameObject>> SceneReader::readText(const std::string& text, const std::filesystem::path& file) {
   std::vector<std::unique_ptr<GameObject>> roots;
-  json doc;
   engine_.noteContentRead(file, text);
-  if (!parseFile(text, file, doc)) return {};
+  auto parsed = parse(text, file);
+  if (!parsed) return {};
+  const json& doc = *parsed;
   auto canon = canonicalOf(file);
   if (files_.empty()) {
     includeRoots_ = {canonicalOf(engine_.config().contentDir)};
@@ -279,7 +349,7 @@ std::vector<std::unique_ptr<GameObject>> SceneReader::readText(const std::string
       }
     }
     auto s = at("objects");
-    readObjects(doc["objects"], nullptr, &roots);
+    readObjects(*doc.find("objects"), nullptr, &roots);
   }
   for (auto& r : roots) builtRoots_.push_back(r.get());
   if (errors_.empty()) resolveAll();
@@ -325,8 +395,9 @@ void SceneReader::readInclude(const std::string& relative, GameObject* parent,
     return;
   }
   engine_.noteContentRead(file, text);
-  json doc;
-  if (!parseFile(text, file, doc)) return;
+  auto parsed = parse(text, file);
+  if (!parsed) return;
+  const json& doc = *parsed;
   // The included file's places start at its own top, outside any object of its own.
   uint32_t savedHere = here_;
   here_ = kNone;
@@ -338,7 +409,7 @@ void SceneReader::readInclude(const std::string& relative, GameObject* parent,
     error("expected an object with the list \"objects\", got " + describe(doc));
   } else {
     auto s = at("objects");
-    readObjects(doc["objects"], parent, roots);
+    readObjects(*doc.find("objects"), parent, roots);
   }
   files_.pop_back();
   canonical_.pop_back();
@@ -351,12 +422,31 @@ void SceneReader::readObject(const json& j, GameObject* parent, std::vector<std:
     mismatch("an object", j);
     return;
   }
-  if (j.contains("include")) {
-    if (j.size() != 1 || !j["include"].is_string()) {
+  // One pass over the keys finds every known one; the rest are told once the object is named.
+  const json *include = nullptr, *named = nullptr, *tag = nullptr, *active = nullptr, *keepOnLoad = nullptr,
+             *position = nullptr, *rotation = nullptr, *scale = nullptr, *components = nullptr, *children = nullptr;
+  bool anyUnknown = false;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    std::string_view key = it.key();
+    const json* v = &*it;
+    if (key == "name") named = v;
+    else if (key == "position") position = v;
+    else if (key == "components") components = v;
+    else if (key == "children") children = v;
+    else if (key == "rotation") rotation = v;
+    else if (key == "scale") scale = v;
+    else if (key == "active") active = v;
+    else if (key == "tag") tag = v;
+    else if (key == "keepOnLoad") keepOnLoad = v;
+    else if (key == "include") include = v;
+    else if (key != "comment") anyUnknown = true;
+  }
+  if (include) {
+    if (j.size() != 1 || !include->is_string()) {
       error("an include entry holds only \"include\": \"relative/path.json\"");
       return;
     }
-    readInclude(j["include"].get<std::string>(), parent, roots);
+    readInclude(include->get_ref<const std::string&>(), parent, roots);
     return;
   }
   // Refused before anything of it is built: the engine walks hierarchies by recursion.
@@ -365,104 +455,103 @@ void SceneReader::readObject(const json& j, GameObject* parent, std::vector<std:
     return;
   }
   // Named before anything of it is read, so that every problem found in it names it.
-  auto named = j.find("name");
-  objects_.push_back({fileIndex_.back(), enclosingObject_,
-                      named != j.end() && named->is_string() ? named->get<std::string>() : "GameObject"});
+  const bool hasName = named && named->is_string();
+  objects_.push_back({fileIndex_.back(), enclosingObject_, hasName ? named->get_ref<const std::string&>() : "GameObject"});
   const uint32_t self = static_cast<uint32_t>(objects_.size() - 1);
   if (here_ != kNone) nodes_[here_].startsObject = self;
   const uint32_t savedEnclosing = enclosingObject_;
   enclosingObject_ = self;
   ++objectDepth_;
-  static const std::set<std::string> keys = {"name", "tag", "active", "position", "rotation", "scale",
-                                              "components", "children", "keepOnLoad", "comment"};
-  for (auto& [key, v] : j.items())
-    if (!keys.count(key)) {
-      auto s = at(key);
-      error("unknown key \"" + key +
-            "\" (an object has name, tag, active, position, rotation, scale, components, children, keepOnLoad)");
-    }
-  std::string name = "GameObject";
-  if (named != j.end()) {
-    auto s = at("name");
-    if (named->is_string())
-      name = named->get<std::string>();
-    else
-      mismatch("a name text", *named);
+  if (anyUnknown) {
+    // Rare: the keys are walked again, each unknown one told in order.
+    static const std::set<std::string, std::less<>> keys = {"name",  "tag",        "active",   "position",   "rotation",
+                                                            "scale", "components", "children", "keepOnLoad", "comment"};
+    for (auto it = j.begin(); it != j.end(); ++it)
+      if (!keys.count(it.key())) {
+        auto s = at(it.key());
+        error("unknown key \"" + it.key() +
+              "\" (an object has name, tag, active, position, rotation, scale, components, children, keepOnLoad)");
+      }
   }
-  auto owned = engine_.makeDetachedObject(name);
+  if (named && !hasName) {
+    auto s = at("name");
+    mismatch("a name text", *named);
+  }
+  auto owned = engine_.makeDetachedObject(hasName ? named->get_ref<const std::string&>() : std::string("GameObject"));
   GameObject* obj = owned.get();
-  fileOf_[obj] = fileIndex_.back();
+  fileOf_.emplace_back(obj, fileIndex_.back());
+  fileOfSorted_ = false;
   if (parent) {
     obj->parent_ = parent;
     parent->children_.push_back(std::move(owned));
   } else {
     roots->push_back(std::move(owned));
   }
-  if (auto it = j.find("tag"); it != j.end()) {
+  if (tag) {
     auto s = at("tag");
-    if (it->is_string())
-      obj->setTag(it->get<std::string>());
+    if (tag->is_string())
+      obj->setTag(tag->get_ref<const std::string&>());
     else
-      mismatch("a tag text", *it);
+      mismatch("a tag text", *tag);
   }
-  if (auto it = j.find("active"); it != j.end()) {
+  if (active) {
     auto s = at("active");
-    if (it->is_boolean())
-      obj->active_ = it->get<bool>();
+    if (active->is_boolean())
+      obj->active_ = active->get<bool>();
     else
-      mismatch("true or false", *it);
+      mismatch("true or false", *active);
   }
-  if (auto it = j.find("keepOnLoad"); it != j.end()) {
+  if (keepOnLoad) {
     auto s = at("keepOnLoad");
-    if (it->is_boolean())
-      obj->keepOnLoad_ = it->get<bool>();
+    if (keepOnLoad->is_boolean())
+      obj->keepOnLoad_ = keepOnLoad->get<bool>();
     else
-      mismatch("true or false", *it);
+      mismatch("true or false", *keepOnLoad);
   }
-  if (auto it = j.find("position"); it != j.end()) {
+  if (position) {
     auto s = at("position");
     Vec3 v;
-    typeOf<Vec3>().read(&v, *it, *this);
+    typeOf<Vec3>().read(&v, *position, *this);
     obj->localPosition_ = v;
   }
-  if (auto it = j.find("rotation"); it != j.end()) {
+  if (rotation) {
     auto s = at("rotation");
     Quat q;
-    typeOf<Quat>().read(&q, *it, *this);
+    typeOf<Quat>().read(&q, *rotation, *this);
     obj->localRotation_ = q;
   }
-  if (auto it = j.find("scale"); it != j.end()) {
+  if (scale) {
     auto s = at("scale");
     Vec3 v = Vec3::one();
-    typeOf<Vec3>().read(&v, *it, *this);
+    typeOf<Vec3>().read(&v, *scale, *this);
     obj->localScale_ = v;
   }
-  if (auto it = j.find("components"); it != j.end()) {
+  if (components) {
     auto s = at("components");
-    const json& comps = *it;
-    if (!comps.is_array()) {
-      mismatch("an array of components", comps);
+    if (!components->is_array()) {
+      mismatch("an array of components", *components);
     } else {
-      for (std::size_t i = 0; i < comps.size(); ++i) {
+      for (std::size_t i = 0; i < components->size(); ++i) {
         auto si = at(i);
-        readComponent(comps[i], *obj);
+        readComponent((*components)[i], *obj);
       }
     }
   }
-  if (auto it = j.find("children"); it != j.end()) {
+  if (children) {
     auto s = at("children");
-    readObjects(*it, obj, nullptr);
+    readObjects(*children, obj, nullptr);
   }
   --objectDepth_;
   enclosingObject_ = savedEnclosing;
 }
 
 void SceneReader::readComponent(const json& j, GameObject& obj) {
-  if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
+  auto typed = j.is_object() ? j.find("type") : j.end();
+  if (typed == j.end() || !typed->is_string()) {
     error("a component is an object with \"type\": \"ClassName\" and its fields");
     return;
   }
-  const std::string& typeName = j.find("type")->get_ref<const std::string&>();
+  const std::string& typeName = typed->get_ref<const std::string&>();
   const TypeInfo* type = Registry::instance().find(typeName);
   if (!type || !type->create) {
     auto s = at("type");
@@ -476,8 +565,10 @@ void SceneReader::readComponent(const json& j, GameObject& obj) {
   c->object_ = &obj;
   c->type_ = type;
   obj.components_.push_back(std::move(comp));
-  for (auto& [key, v] : j.items()) {
-    if (key == "type" || key == "comment") continue;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& key = it.key();
+    const json& v = *it;
+    if (it == typed || key == "comment") continue;
     auto s = at(key);
     if (key == "enabled") {
       if (v.is_boolean())

@@ -60,6 +60,11 @@ class SceneReader {
   // Resolve the references read so far against the running scene (values parsed from text).
   void resolveNow() { resolveAll(); }
 
+  // Parsed files are kept by the process: a file read again with the same bytes (a scene loaded
+  // again, a level's shared files) is not parsed again; an edited file is parsed afresh.
+  static void forgetParsedFiles();                 // Drop every kept file: the next reading is a first one.
+  [[nodiscard]] static std::size_t filesParsed();  // Get how many files the process has parsed so far.
+
   // Where something was read: kept cheaply while reading, spelled out only for a message.
   struct Place {
     uint32_t node;  // the innermost JSON key or index, or kNone at the top of the file
@@ -73,16 +78,16 @@ class SceneReader {
   void mismatch(std::string_view expected, const nlohmann::json& got);  // "expected X, got Y"
   class Scope {
    public:
-    Scope(SceneReader& r, std::string segment);
-    ~Scope();
+    Scope(SceneReader& r, uint32_t node) : r_(r), saved_(r.here_) { r.here_ = node; }
+    ~Scope() { r_.here_ = saved_; }
     Scope(const Scope&) = delete;
 
    private:
     SceneReader& r_;
     uint32_t saved_;
   };
-  [[nodiscard]] Scope at(std::string_view key) { return Scope(*this, std::string(key)); }
-  [[nodiscard]] Scope at(std::size_t index) { return Scope(*this, std::to_string(index)); }
+  [[nodiscard]] Scope at(std::string_view key) { return Scope(*this, keyNode(here_, key)); }
+  [[nodiscard]] Scope at(std::size_t index) { return Scope(*this, indexNode(here_, index)); }
   // Resolve a reference by path once every object exists: `pick` takes what is wanted from the
   // object found (the object itself or one of its components, named `wanted` in messages).
   void deferReference(std::string path, std::string wanted, std::function<Object*(GameObject*)> pick,
@@ -112,6 +117,8 @@ class SceneReader {
   void readInclude(const std::string& relative, GameObject* parent, std::vector<std::unique_ptr<GameObject>>* roots);
   void readComponent(const nlohmann::json& j, GameObject& obj);
   bool parseFile(const std::string& text, const std::filesystem::path& file, nlohmann::json& out);
+  // The parsed document of `text`, kept or parsed now; null (with the error told) when malformed.
+  std::shared_ptr<const nlohmann::json> parse(const std::string& text, const std::filesystem::path& file);
   void resolveAll();
   void record(Place where, const std::string& message);  // errors_ and problems_
   [[nodiscard]] std::string pathOf(uint32_t from, uint32_t to) const;  // "a/b/c": the keys below `to` up to `from`
@@ -119,29 +126,38 @@ class SceneReader {
   void fileError(const std::filesystem::path& file, const std::string& where, const std::string& message);
   // Check that an included file lies inside one of includeRoots_; false with a message if not.
   bool includeAllowed(const std::filesystem::path& file, const std::filesystem::path& canon);
+  std::filesystem::path canonicalOf(const std::filesystem::path& p);
 
 
   Engine& engine_;
   std::vector<std::string> errors_;
   std::vector<Problem> problems_;
   // Every JSON key and index entered, as a tree: a place is one of them, spelled out on demand.
+  // A node is plain numbers (its key's letters sit in keys_), so entering one allocates nothing.
   struct Node {
     uint32_t parent;
     uint32_t file;
     uint32_t startsObject;  // the object read at this place, or kNone
-    std::string segment;
+    uint32_t key;           // offset of the key in keys_, or the array index when length is kIndex
+    uint32_t length;
   };
+  static constexpr uint32_t kIndex = UINT32_MAX;
+  uint32_t keyNode(uint32_t parent, std::string_view key);
+  uint32_t indexNode(uint32_t parent, std::size_t index);
+  void appendSegment(std::string& out, const Node& n) const;
   struct ObjectRecord {
     uint32_t file;
     uint32_t enclosing;  // the object it is a child of (across includes), or kNone
     std::string name;
   };
   std::vector<Node> nodes_;
+  std::string keys_;
   uint32_t here_ = kNone;
   std::vector<ObjectRecord> objects_;
   uint32_t enclosingObject_ = kNone;
   std::size_t objectDepth_ = 0;
-  std::unordered_map<const GameObject*, uint32_t> fileOf_;  // in filesRead_
+  mutable std::vector<std::pair<const GameObject*, uint32_t>> fileOf_;  // object, its file in filesRead_
+  mutable bool fileOfSorted_ = false;
   std::vector<std::filesystem::path> filesRead_;
   std::vector<std::filesystem::path> files_;     // the include stack
   std::vector<std::filesystem::path> canonical_;  // the same, absolute and free of links
@@ -149,6 +165,8 @@ class SceneReader {
   // Includes resolve inside the content folder, and inside the folder of a scene file read from
   // outside it (a test's fixture named by its path).
   std::vector<std::filesystem::path> includeRoots_;
+  struct Folder;
+  std::vector<std::unique_ptr<Folder>> folders_;  // the folders of the files read, for canonicalOf
   std::vector<std::unique_ptr<Deferred>> deferred_;
   std::vector<std::function<void()>> checks_;
   std::vector<GameObject*> builtRoots_;

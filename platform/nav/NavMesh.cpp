@@ -116,8 +116,8 @@ NavMesh::~NavMesh() {
 }
 
 std::unique_ptr<NavMesh> NavMesh::bake(const std::vector<WorldShape>& solids, const NavAgentShape& agent,
-                                       std::string& error) {
-  NavBakeData baked = bakeData(solids, agent);
+                                       std::string& error, const NavArea* area) {
+  NavBakeData baked = bakeData(solids, agent, area);
   if (!baked.error.empty()) {
     error = baked.error;
     return nullptr;
@@ -125,7 +125,7 @@ std::unique_ptr<NavMesh> NavMesh::bake(const std::vector<WorldShape>& solids, co
   return load(baked, agent, error);
 }
 
-NavBakeData NavMesh::bakeData(const std::vector<WorldShape>& solids, const NavAgentShape& agent) {
+NavBakeData NavMesh::bakeData(const std::vector<WorldShape>& solids, const NavAgentShape& agent, const NavArea* area) {
   NavBakeData out;
   std::string& error = out.error;
   Soup soup;
@@ -151,6 +151,21 @@ NavBakeData NavMesh::bakeData(const std::vector<WorldShape>& solids, const NavAg
   cfg.detailSampleDist = cfg.cs * 6;
   cfg.detailSampleMaxError = cfg.ch;
   rcCalcBounds(soup.verts.data(), nverts, cfg.bmin, cfg.bmax);
+  if (area) {
+    // Recast clips the triangles to the grid: ground outside the area is left out. The cut falls
+    // on the whole ground's cells, so what is baked inside is cell for cell the whole bake.
+    auto cut = [&](int axis, float lo, float hi) {
+      float origin = cfg.bmin[axis];
+      cfg.bmin[axis] = std::max(origin, origin + std::floor((lo - origin) / cfg.cs) * cfg.cs);
+      cfg.bmax[axis] = std::min(cfg.bmax[axis], origin + std::ceil((hi - origin) / cfg.cs) * cfg.cs);
+    };
+    cut(0, area->minX, area->maxX);
+    cut(2, area->minZ, area->maxZ);
+    if (cfg.bmin[0] >= cfg.bmax[0] || cfg.bmin[2] >= cfg.bmax[2]) {
+      error = "no solid ground to walk on";
+      return out;
+    }
+  }
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
   rcContext ctx(false);

@@ -30,6 +30,15 @@ struct NavAgentShape {
   friend bool operator==(const NavAgentShape&, const NavAgentShape&) = default;
 };
 
+// A stretch of ground on the x-z plane.
+struct NavArea {
+  float minX = 0, minZ = 0, maxX = 0, maxZ = 0;
+  [[nodiscard]] bool holds(Vec3 p, float inset = 0) const {
+    return p.x >= minX + inset && p.x <= maxX - inset && p.z >= minZ + inset && p.z <= maxZ - inset;
+  }
+  friend bool operator==(const NavArea&, const NavArea&) = default;
+};
+
 // A way over the mesh.
 struct NavPath {
   std::vector<Vec3> corners;  // on the mesh, from the start to the goal (or to the nearest point
@@ -60,10 +69,13 @@ class NavMesh {
   // Bake the ground the agent can stand on from solid shapes (their top faces are the floors;
   // everything that stands up from them is in the way). Nothing when there is no ground at all;
   // `error` then says why.
+  // With `area`, only the ground inside its x-z extent is baked (the cost follows the ground's
+  // area); the mesh stops at its edge.
   static std::unique_ptr<NavMesh> bake(const std::vector<WorldShape>& solids, const NavAgentShape& agent,
-                                       std::string& error);
+                                       std::string& error, const NavArea* area = nullptr);
   // The two halves of bake(): the slow one, and setting a mesh up from what it made.
-  static NavBakeData bakeData(const std::vector<WorldShape>& solids, const NavAgentShape& agent);
+  static NavBakeData bakeData(const std::vector<WorldShape>& solids, const NavAgentShape& agent,
+                              const NavArea* area = nullptr);
   static std::unique_ptr<NavMesh> load(const NavBakeData& baked, const NavAgentShape& agent, std::string& error);
 
   // Find the way from `from` to `to`: its corners, or why there is none.

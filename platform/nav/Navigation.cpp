@@ -55,6 +55,7 @@ bool sameSolids(const std::vector<WorldShape>& a, const std::vector<WorldShape>&
 struct SharedBake {
   NavAgentShape shape;
   uint64_t signature;
+  std::optional<NavArea> area;
   std::vector<WorldShape> solids;  // compared in full: a signature alone could collide
   std::shared_ptr<const NavBakeData> baked;
 };
@@ -64,22 +65,23 @@ std::vector<SharedBake> shared;
 std::atomic<int> recastRuns{0};
 
 std::shared_ptr<const NavBakeData> sharedBake(const std::vector<WorldShape>& solids, const NavAgentShape& shape,
-                                              uint64_t signature) {
+                                              uint64_t signature, const std::optional<NavArea>& area) {
   {
     std::lock_guard lock(sharedMutex);
     for (std::size_t i = 0; i < shared.size(); ++i)
-      if (shared[i].signature == signature && shared[i].shape == shape && sameSolids(shared[i].solids, solids)) {
+      if (shared[i].signature == signature && shared[i].shape == shape && shared[i].area == area &&
+          sameSolids(shared[i].solids, solids)) {
         std::rotate(shared.begin() + static_cast<std::ptrdiff_t>(i), shared.begin() + static_cast<std::ptrdiff_t>(i) + 1,
                     shared.end());
         return shared.back().baked;
       }
   }
   // Baked outside the lock: another engine's thread may bake something else meanwhile.
-  auto baked = std::make_shared<const NavBakeData>(NavMesh::bakeData(solids, shape));
+  auto baked = std::make_shared<const NavBakeData>(NavMesh::bakeData(solids, shape, area ? &*area : nullptr));
   ++recastRuns;
   std::lock_guard lock(sharedMutex);
   if (shared.size() >= kShared) shared.erase(shared.begin());
-  shared.push_back({shape, signature, solids, baked});
+  shared.push_back({shape, signature, area, solids, baked});
   return baked;
 }
 
@@ -89,6 +91,17 @@ void staticSolids(GameObject& o, std::vector<WorldShape>& out) {
     if (c->enabled() && !c->isTrigger && !c->attachedRigidbody()) out.push_back(c->worldShape());
   for (std::size_t i = 0; i < o.childCount(); ++i) staticSolids(*o.child(i), out);
 }
+
+NavArea footprint(const WorldShape& s) {
+  Bounds b = s.bounds();
+  return {b.min.x, b.min.z, b.max.x, b.max.z};
+}
+
+NavArea joined(const NavArea& a, const NavArea& b) {
+  return {std::min(a.minX, b.minX), std::min(a.minZ, b.minZ), std::max(a.maxX, b.maxX), std::max(a.maxZ, b.maxZ)};
+}
+
+float extent(const NavArea& a) { return (a.maxX - a.minX) * (a.maxZ - a.minZ); }
 
 }  // namespace
 
@@ -101,20 +114,52 @@ void Navigation::collect() {
   uint64_t h = 0xcbf29ce484222325ULL;
   for (const WorldShape& s : solids_) shapeNumbers(s, [&h](float v) { mix(h, v); });
   signature_ = h ^ solids_.size();
+
+  rest_.reset();
+  if (solids_.empty()) return;
+  std::size_t widest = 0;
+  for (std::size_t i = 1; i < solids_.size(); ++i)
+    if (extent(footprint(solids_[i])) > extent(footprint(solids_[widest]))) widest = i;
+  whole_ = footprint(solids_[widest]);
+  for (std::size_t i = 0; i < solids_.size(); ++i) {
+    if (i == widest) continue;
+    NavArea f = footprint(solids_[i]);
+    whole_ = joined(whole_, f);
+    rest_ = rest_ ? joined(*rest_, f) : f;
+  }
+}
+
+std::optional<NavArea> Navigation::area() const {
+  std::optional<NavArea> a = rest_;
+  if (asked_) a = a ? joined(*a, *asked_) : *asked_;
+  if (!a) return std::nullopt;
+  NavArea grown{a->minX - kMargin, a->minZ - kMargin, a->maxX + kMargin, a->maxZ + kMargin};
+  // Ground that is all inside anyway is baked whole, as it stands.
+  if (grown.minX <= whole_.minX && grown.minZ <= whole_.minZ && grown.maxX >= whole_.maxX && grown.maxZ >= whole_.maxZ)
+    return std::nullopt;
+  return grown;
+}
+
+void Navigation::cover(Vec3 p) {
+  std::optional<NavArea> a = area();
+  if (!a || a->holds(p, kMargin / 2)) return;
+  NavArea at{p.x, p.z, p.x, p.z};
+  asked_ = asked_ ? joined(*asked_, at) : at;
 }
 
 const NavMesh* Navigation::mesh(const NavAgentShape& shape) {
   collect();
+  std::optional<NavArea> ground = area();
   // A level that switches its furniture on and off again, or a scene loaded again, finds its mesh
   // among the last few baked.
   for (std::size_t i = 0; i < meshes_.size(); ++i)
-    if (meshes_[i].shape == shape && meshes_[i].signature == signature_) {
+    if (meshes_[i].shape == shape && meshes_[i].signature == signature_ && meshes_[i].area == ground) {
       std::rotate(meshes_.begin() + static_cast<std::ptrdiff_t>(i), meshes_.begin() + static_cast<std::ptrdiff_t>(i) + 1,
                   meshes_.end());
       return meshes_.back().mesh.get();
     }
-  Baked b{shape, signature_, nullptr, {}};
-  std::shared_ptr<const NavBakeData> baked = sharedBake(solids_, shape, signature_);
+  Baked b{shape, signature_, ground, nullptr, {}};
+  std::shared_ptr<const NavBakeData> baked = sharedBake(solids_, shape, signature_, ground);
   b.error = baked->error;
   if (b.error.empty()) b.mesh = NavMesh::load(*baked, shape, b.error);
   ++bakes_;
@@ -124,6 +169,9 @@ const NavMesh* Navigation::mesh(const NavAgentShape& shape) {
 }
 
 NavPath Navigation::findPath(Vec3 from, Vec3 to, const NavAgentShape& shape) {
+  collect();
+  cover(from);
+  cover(to);
   const NavMesh* m = mesh(shape);
   if (!m) {
     NavPath none;

@@ -8,6 +8,10 @@
 // the process keeps the last bakes of every engine, so a scene loaded again (a level replayed, the
 // next level on the same ground) sets its mesh up from the bake of exactly the same solids. A
 // changed level file changes the solids, and that bakes afresh.
+//
+// A level's ground is usually one wide slab under everything else. The bake covers the slab only
+// kMargin round the rest of the solids and the points walkers asked for: a walk to a point further
+// out widens it (and bakes again), so every start and goal asked for lies on the mesh.
 
 #include "platform/core/Engine.h"
 #include "platform/nav/NavMesh.h"
@@ -15,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,19 +41,28 @@ class Navigation final : public Service {
   [[nodiscard]] static int recastBakes();
 
  private:
+  static constexpr float kMargin = 8;  // open ground baked round the rest, metres
+
   struct Baked {
     NavAgentShape shape;
     uint64_t signature = 0;
+    std::optional<NavArea> area;
     std::unique_ptr<NavMesh> mesh;
     std::string error;
   };
   void collect();
+  // The ground to bake as the scene stands: nothing when that is all of it.
+  [[nodiscard]] std::optional<NavArea> area() const;
+  void cover(Vec3 p);
   static constexpr std::size_t kKept = 8;  // meshes kept, the most recently used last
 
   Engine& engine_;
   std::vector<Baked> meshes_;
   std::vector<WorldShape> solids_;
   uint64_t signature_ = 0;
+  std::optional<NavArea> rest_;   // the footprint of the solids other than the widest
+  NavArea whole_;                 // the footprint of them all
+  std::optional<NavArea> asked_;  // the starts and goals walkers asked for
   uint64_t collectedFrame_ = UINT64_MAX;
   int bakes_ = 0;
 };

@@ -376,6 +376,10 @@ Collider::~Collider() {
 
 void Collider::onEnable() { engine().service<Physics>().add(*this); }
 
+void Collider::watchedFieldChanged() {
+  if (world_) world_->noteCollider(*this);
+}
+
 void Collider::onDisable() {
   if (world_) world_->remove(*this);
 }
@@ -432,7 +436,7 @@ void BoxCollider::reflect(TypeBuilder<BoxCollider>& t) { t.base<Collider>().fiel
 LS_REGISTER_COMPONENT(BoxCollider);
 
 Collider::ShapeInputs BoxCollider::shapeInputs() const {
-  return {center.x, center.y, center.z, size.x, size.y, size.z, 0};
+  return {center->x, center->y, center->z, size->x, size->y, size->z, 0};
 }
 
 WorldShape BoxCollider::makeWorldShape() const {
@@ -455,7 +459,7 @@ void SphereCollider::reflect(TypeBuilder<SphereCollider>& t) { t.base<Collider>(
 LS_REGISTER_COMPONENT(SphereCollider);
 
 Collider::ShapeInputs SphereCollider::shapeInputs() const {
-  return {center.x, center.y, center.z, radius, 0, 0, 0};
+  return {center->x, center->y, center->z, radius, 0, 0, 0};
 }
 
 WorldShape SphereCollider::makeWorldShape() const {
@@ -480,13 +484,13 @@ void CapsuleCollider::reflect(TypeBuilder<CapsuleCollider>& t) {
 LS_REGISTER_COMPONENT(CapsuleCollider);
 
 Collider::ShapeInputs CapsuleCollider::shapeInputs() const {
-  return {center.x, center.y, center.z, radius, height, static_cast<float>(direction), 0};
+  return {center->x, center->y, center->z, radius, height, static_cast<float>(direction.get()), 0};
 }
 
 WorldShape CapsuleCollider::makeWorldShape() const {
   Pose p = pose();
   Vec3 s = absV(p.scale);
-  int k = std::clamp(direction, 0, 2);
+  int k = std::clamp(direction.get(), 0, 2);
   Basis r = basisOf(p.rotation);
   float along = at(s, k);
   float across = k == 0 ? std::max(s.y, s.z) : k == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);

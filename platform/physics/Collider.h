@@ -13,9 +13,12 @@
 //
 // The world shape is kept between calls and made again only when the object or a parent moved,
 // turned or scaled, or a field of the shape (center, size, radius, height, direction) changed.
+// The fields tell the physics world when they are written (platform/physics/Watched.h), and the
+// objects tell it when they move, so a step looks only at the colliders that changed.
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/physics/Watched.h"
 
 #include <array>
 #include <cstdint>
@@ -75,8 +78,8 @@ class Collider : public Component {
   static void reflect(TypeBuilder<Collider>& t);
   ~Collider() override;
 
-  bool isTrigger = false;  // a volume that reports enter / stay / leave instead of blocking
-  Vec3 center;             // in the object's local space
+  Watched<bool, Collider> isTrigger{this, false};  // a volume that reports enter / stay / leave instead of blocking
+  Watched<Vec3, Collider> center{this};            // in the object's local space
 
   // lifecycle: a collider is in the world between onEnable and onDisable
   void onEnable() override;
@@ -109,6 +112,9 @@ class Collider : public Component {
 
  private:
   friend class Physics;
+  template <class, class>
+  friend class Watched;
+  void watchedFieldChanged();  // a shape field or the trigger flag was written
   // Check whether the object or a parent has a transform stamp later than the cached shape.
   [[nodiscard]] bool movedSinceCached() const;
 
@@ -123,6 +129,8 @@ class Collider : public Component {
   uint64_t pairedVersion_ = 0;
   bool pairedTrigger_ = false;
   bool warnedSize_ = false;  // told once that its shape is too big or not finite for the grid
+  bool noted_ = false;       // on the world's list of colliders to look at again
+  uint32_t notedAt_ = 0;     // its place on that list
   uint32_t entry_ = 0;       // its place among the world's entries
   // the cached world shape
   mutable WorldShape cachedShape_;
@@ -133,7 +141,7 @@ class Collider : public Component {
 class BoxCollider final : public Collider {
  public:
   static void reflect(TypeBuilder<BoxCollider>& t);
-  Vec3 size = Vec3::one();  // edge lengths in local units
+  Watched<Vec3, Collider> size{this, Vec3::one()};  // edge lengths in local units
 
  protected:
   [[nodiscard]] ShapeInputs shapeInputs() const override;
@@ -144,7 +152,7 @@ class BoxCollider final : public Collider {
 class SphereCollider final : public Collider {
  public:
   static void reflect(TypeBuilder<SphereCollider>& t);
-  float radius = 0.5f;  // scaled by the largest axis of the world scale
+  Watched<float, Collider> radius{this, 0.5f};  // scaled by the largest axis of the world scale
 
  protected:
   [[nodiscard]] ShapeInputs shapeInputs() const override;
@@ -155,9 +163,9 @@ class SphereCollider final : public Collider {
 class CapsuleCollider final : public Collider {
  public:
   static void reflect(TypeBuilder<CapsuleCollider>& t);
-  float radius = 0.5f;
-  float height = 2;   // end to end, caps included
-  int direction = 1;  // local axis it lies along: 0 x, 1 y, 2 z
+  Watched<float, Collider> radius{this, 0.5f};
+  Watched<float, Collider> height{this, 2};   // end to end, caps included
+  Watched<int, Collider> direction{this, 1};  // local axis it lies along: 0 x, 1 y, 2 z
 
  protected:
   [[nodiscard]] ShapeInputs shapeInputs() const override;

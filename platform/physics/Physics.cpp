@@ -27,8 +27,15 @@ float widest(const Bounds& b) { return std::max(b.max.x - b.min.x, std::max(b.ma
 Physics::Physics(Engine& engine) : engine_(engine) {}
 
 Physics::~Physics() {
-  for (Collider* c : colliders_) c->world_ = nullptr;
-  for (Rigidbody* b : bodies_) b->world_ = nullptr;
+  for (Collider* c : colliders_) {
+    c->world_ = nullptr;
+    c->noted_ = false;
+    c->gameObject().unwatchTransform();
+  }
+  for (Rigidbody* b : bodies_) {
+    b->world_ = nullptr;
+    b->forced_ = false;
+  }
 }
 
 // ---- membership ----------------------------------------------------------------------------
@@ -42,6 +49,8 @@ void Physics::add(Collider& c) {
                              [](const Collider* x, uint64_t id) { return x->id_ < id; });
   colliders_.insert(at, &c);
   entriesDirty_ = true;
+  c.gameObject().watchTransform(*this);
+  lastNoted_ = nullptr;
   if (delivering_) std::erase(leftWhileDelivering_, &c);
 }
 
@@ -52,6 +61,10 @@ void Physics::remove(Collider& c) {
                              [](const Collider* x, uint64_t id) { return x->id_ < id; });
   if (at != colliders_.end() && *at == &c) colliders_.erase(at);
   entriesDirty_ = true;
+  c.gameObject().unwatchTransform();
+  if (c.noted_) noted_[c.notedAt_] = nullptr;
+  c.noted_ = false;
+  lastNoted_ = nullptr;
   if (delivering_) leftWhileDelivering_.push_back(&c);
   // Its pairs end here, without a leave event.
   auto involves = [&c](const Pair& p) { return p.ca == &c || p.cb == &c; };
@@ -67,16 +80,52 @@ void Physics::add(Rigidbody& b) {
   auto at = std::lower_bound(bodies_.begin(), bodies_.end(), b.id_,
                              [](const Rigidbody* x, uint64_t id) { return x->id_ < id; });
   bodies_.insert(at, &b);
+  if (b.force_.x != 0 || b.force_.y != 0 || b.force_.z != 0) noteForce(b);
 }
 
 void Physics::remove(Rigidbody& b) {
   if (b.world_ != this) return;
   b.world_ = nullptr;
   b.force_ = {};
+  if (b.forced_) std::erase(forced_, &b);
+  b.forced_ = false;
   ++bodiesEpoch_;
   auto at = std::lower_bound(bodies_.begin(), bodies_.end(), b.id_,
                              [](const Rigidbody* x, uint64_t id) { return x->id_ < id; });
   if (at != bodies_.end() && *at == &b) bodies_.erase(at);
+}
+
+void Physics::noteForce(Rigidbody& b) {
+  if (b.forced_) return;
+  b.forced_ = true;
+  forced_.push_back(&b);
+}
+
+void Physics::noteCollider(Collider& c) const {
+  if (c.noted_ || c.world_ != this) return;
+  c.noted_ = true;
+  c.notedAt_ = static_cast<uint32_t>(noted_.size());
+  noted_.push_back(&c);
+}
+
+void Physics::transformChanged(GameObject& moved) {
+  // An object set in place and turned right after is looked at once.
+  if (&moved == lastNoted_) return;
+  lastNoted_ = &moved;
+  noteBelow(moved);
+}
+
+void Physics::noteBelow(const GameObject& o) const {
+  // Every collider on the object and below it moved with it; the watches say where they are.
+  uint32_t own = 0;
+  for (auto& comp : o.components())
+    if (auto* c = componentAs<Collider>(comp.get()); c && c->world_ == this) {
+      noteCollider(*c);
+      ++own;
+    }
+  if (o.transformWatches() <= own) return;
+  for (std::size_t i = 0; i < o.childCount(); ++i)
+    if (const GameObject* child = o.child(i); child->transformWatches()) noteBelow(*child);
 }
 
 // ---- entries and the grid ------------------------------------------------------------------
@@ -110,6 +159,14 @@ void Physics::markChanged(uint32_t i) const {
 
 void Physics::rebuildEntries() const {
   entriesDirty_ = false;
+  ++entriesBuilt_;
+  // Every collider is read afresh: nothing noted is left to look at.
+  for (Collider* c : noted_)
+    if (c) c->noted_ = false;
+  noted_.clear();
+  lastNoted_ = nullptr;
+  entriesBodyKinds_ = bodyKinds_;
+  dynamicEntries_.clear();
   entries_.resize(colliders_.size());
   extents_.clear();
   changedList_.clear();
@@ -128,6 +185,7 @@ void Physics::rebuildEntries() const {
     e.body = bodies_.empty() ? nullptr : c->attachedRigidbody();
     e.trigger = c->isTrigger;
     e.dynamic = e.body && e.body->isDynamic();
+    if (e.dynamic) dynamicEntries_.push_back(i);
     e.finite = isFinite(e.bounds);
     warnAboutShape(e);
     if (e.finite) extents_.push_back(widest(e.bounds) + 2 * kContactSkin);
@@ -160,45 +218,52 @@ bool Physics::needsRebuild() const {
          grid_.emptyCellCount() > 2 * (grid_.cellCount() - grid_.emptyCellCount()) + 1024;
 }
 
-void Physics::refresh(bool inStep) const {
+void Physics::findBodies(bool bodiesStale) const {
+  entriesBodyKinds_ = bodyKinds_;
+  dynamicEntries_.clear();
+  for (uint32_t i = 0; i < entries_.size(); ++i) {
+    Entry& e = entries_[i];
+    if (bodiesStale) {
+      e.body = bodies_.empty() ? nullptr : e.collider->attachedRigidbody();
+      e.hearsAt = 0;  // its body's object may be another one
+    }
+    e.dynamic = e.body && e.body->isDynamic();
+    if (e.dynamic) dynamicEntries_.push_back(i);
+  }
+}
+
+void Physics::refresh() const {
   if (needsRebuild()) {
     rebuildEntries();
-  } else {
-    // The body a collider moves with changes only with the hierarchy or with bodies coming and going.
-    const bool bodiesStale = entriesBodiesEpoch_ != bodiesEpoch_ || entriesReparents_ != GameObject::reparentCount();
-    entriesBodiesEpoch_ = bodiesEpoch_;
-    entriesReparents_ = GameObject::reparentCount();
-    for (uint32_t i = 0; i < entries_.size(); ++i) {
-      Entry& e = entries_[i];
-      Collider* c = e.collider;
-      if (inStep && c->gameObject().destroyPending()) {
-        destroyedColliders_.push_back(c);
-        continue;
-      }
-      const WorldShape& shape = c->worldShape();
-      if (c->shapeVersion_ != e.version || e.moved) {
-        e.shape = shape;
-        e.bounds = c->cachedBounds_;
-        e.version = c->shapeVersion_;
-        e.moved = false;
-        e.finite = isFinite(e.bounds);
-        warnAboutShape(e);
-        placeInGrid(i, gridBox(i));
-      }
-      if (bodiesStale) e.body = bodies_.empty() ? nullptr : c->attachedRigidbody();
-      e.trigger = c->isTrigger;
-      e.dynamic = e.body && e.body->isDynamic();
-      if (e.version != c->pairedVersion_ || e.trigger != c->pairedTrigger_) markChanged(i);
+    return;
+  }
+  // The body a collider moves with changes only with the hierarchy or with bodies coming and going;
+  // whether it moves on its own, with a body turned kinematic or dynamic.
+  const bool bodiesStale = entriesBodiesEpoch_ != bodiesEpoch_ || entriesReparents_ != GameObject::reparentCount();
+  if (bodiesStale || entriesBodyKinds_ != bodyKinds_) findBodies(bodiesStale);
+  entriesBodiesEpoch_ = bodiesEpoch_;
+  entriesReparents_ = GameObject::reparentCount();
+  // Only the colliders that moved or whose fields were written are read again.
+  for (Collider* c : noted_) {
+    if (!c) continue;
+    c->noted_ = false;
+    const uint32_t i = c->entry_;
+    Entry& e = entries_[i];
+    const WorldShape& shape = c->worldShape();
+    if (c->shapeVersion_ != e.version || e.moved) {
+      e.shape = shape;
+      e.bounds = c->cachedBounds_;
+      e.version = c->shapeVersion_;
+      e.moved = false;
+      e.finite = isFinite(e.bounds);
+      warnAboutShape(e);
+      placeInGrid(i, gridBox(i));
     }
+    e.trigger = c->isTrigger;
+    if (e.version != c->pairedVersion_ || e.trigger != c->pairedTrigger_) markChanged(i);
   }
-  if (!destroyedColliders_.empty()) {
-    // Colliders whose objects are being destroyed leave the world (their pairs end without a leave
-    // event), and the rest are taken again.
-    auto* self = const_cast<Physics*>(this);
-    for (Collider* c : destroyedColliders_) self->remove(*c);
-    destroyedColliders_.clear();
-    rebuildEntries();
-  }
+  noted_.clear();
+  lastNoted_ = nullptr;
 }
 
 template <class Fn>
@@ -276,7 +341,7 @@ bool Physics::inContact(const Collider& a, const Collider& b) const { return has
 
 void Physics::onPhysicsStep(float dt) {
   leaveDestroyed();
-  refresh(true);
+  refresh();
   collisionEvents_.clear();
   triggerEvents_.clear();
   moveBodies(dt);
@@ -286,12 +351,12 @@ void Physics::onPhysicsStep(float dt) {
 }
 
 void Physics::leaveDestroyed() {
-  // Colliders leave in refresh(), which looks at each of them anyway; when the entries are to be
-  // made afresh it does not, so they are looked at here.
+  // Colliders and bodies of objects being destroyed leave the world (their pairs end without a
+  // leave event). Only objects waiting for the removal phase can be such.
+  if (!engine_.objectRemovalsPending()) return;
   goneColliders_.clear();
-  if (needsRebuild())
-    for (Collider* c : colliders_)
-      if (c->gameObject().destroyPending()) goneColliders_.push_back(c);
+  for (Collider* c : colliders_)
+    if (c->gameObject().destroyPending()) goneColliders_.push_back(c);
   for (Collider* c : goneColliders_) remove(*c);
   goneBodies_.clear();
   for (Rigidbody* b : bodies_)
@@ -300,31 +365,38 @@ void Physics::leaveDestroyed() {
 }
 
 void Physics::moveBodies(float dt) {
-  // Velocities first: gravity, forces, drag.
-  for (Rigidbody* b : bodies_) {
-    if (b->isDynamic()) {
-      Vec3 v = b->velocity;
-      if (b->useGravity) v += gravity * dt;
-      v += b->force_ * (dt / std::max(b->mass, 1e-4f));
-      v = v * (1 / (1 + std::max(b->drag, 0.0f) * dt));
-      b->velocity = v;
-    }
-    b->force_ = {};
+  if (dynamicBodiesAt_[0] != bodiesEpoch_ || dynamicBodiesAt_[1] != bodyKinds_) {
+    dynamicBodies_.clear();
+    for (Rigidbody* b : bodies_)
+      if (b->isDynamic()) dynamicBodies_.push_back(b);
+    dynamicBodiesAt_[0] = bodiesEpoch_;
+    dynamicBodiesAt_[1] = bodyKinds_;
   }
+  // Velocities first: gravity, forces, drag. Forces last for one step, on any body.
+  for (Rigidbody* b : dynamicBodies_) {
+    Vec3 v = b->velocity;
+    if (b->useGravity) v += gravity * dt;
+    v += b->force_ * (dt / std::max(b->mass, 1e-4f));
+    v = v * (1 / (1 + std::max(b->drag, 0.0f) * dt));
+    b->velocity = v;
+  }
+  for (Rigidbody* b : forced_) {
+    b->force_ = {};
+    b->forced_ = false;
+  }
+  forced_.clear();
 
   // The dynamic bodies and the solid shapes that move with each.
   movers_.clear();
-  for (Rigidbody* b : bodies_)
-    if (b->isDynamic()) movers_.push_back({b});
+  for (Rigidbody* b : dynamicBodies_) movers_.push_back({b});
   if (movers_.empty()) {
     contactPairs_.clear();
     return;
   }
-  moverOf_.assign(entries_.size(), -1);
+  if (moverOf_.size() != entries_.size()) moverOf_.assign(entries_.size(), -1);
   seekers_.clear();
-  for (uint32_t i = 0; i < entries_.size(); ++i) {
+  for (uint32_t i : dynamicEntries_) {
     Entry& e = entries_[i];
-    if (!e.dynamic) continue;
     auto m = std::lower_bound(movers_.begin(), movers_.end(), e.body->id_,
                               [](const Mover& mv, uint64_t id) { return mv.body->id_ < id; });
     moverOf_[i] = static_cast<int>(m - movers_.begin());
@@ -341,11 +413,10 @@ void Physics::moveBodies(float dt) {
     m.count = 0;
   }
   moverEntries_.resize(first);
-  for (uint32_t i = 0; i < entries_.size(); ++i)
-    if (moverOf_[i] >= 0) {
-      Mover& m = movers_[static_cast<std::size_t>(moverOf_[i])];
-      moverEntries_[m.first + m.count++] = i;
-    }
+  for (uint32_t i : dynamicEntries_) {
+    Mover& m = movers_[static_cast<std::size_t>(moverOf_[i])];
+    moverEntries_[m.first + m.count++] = i;
+  }
   int subSteps = 1;
   for (auto& m : movers_) {
     float travel = m.body->velocity.magnitude() * dt;
@@ -445,12 +516,12 @@ void Physics::moveBodies(float dt) {
     }
   }
   // The moved shapes back in the grid where they ended.
-  for (uint32_t i = 0; i < entries_.size(); ++i)
-    if (moverOf_[i] >= 0) {
-      Entry& e = entries_[i];
-      e.finite = isFinite(e.bounds);
-      placeInGrid(i, gridBox(i));
-    }
+  for (uint32_t i : dynamicEntries_) {
+    Entry& e = entries_[i];
+    e.finite = isFinite(e.bounds);
+    placeInGrid(i, gridBox(i));
+    moverOf_[i] = -1;
+  }
 
   // Contacts that began this step.
   nextPairs_.clear();
@@ -465,6 +536,8 @@ void Physics::moveBodies(float dt) {
       e.b = b.collider;
       e.bodyA = a.body;
       e.bodyB = b.body;
+      e.ia = candidates_[k].first;
+      e.ib = candidates_[k].second;
       e.contact = touches_[k].contact;
       e.relativeVelocity = touches_[k].relativeVelocity;
       collisionEvents_.push_back(e);
@@ -535,6 +608,8 @@ void Physics::findTriggerPairs() {
     e.b = p.cb;
     e.bodyA = entries_[p.ia].body;
     e.bodyB = entries_[p.ib].body;
+    e.ia = p.ia;
+    e.ib = p.ib;
     triggerEvents_.push_back(e);
   };
   o = 0;
@@ -585,6 +660,21 @@ void toComponents(GameObject* object, uint32_t hook, Fn fn) {
 
 }  // namespace
 
+bool Physics::hears(uint32_t entry, uint32_t hook) const {
+  // Found again once a component was added anywhere; one taken away leaves a look that finds less.
+  Entry& e = entries_[entry];
+  const uint64_t now = GameObject::componentsAdded() + 1;
+  if (e.hearsAt != now) {
+    uint32_t hooks = 0;
+    for (GameObject* object : Listeners(*e.collider, e.body).objects)
+      for (std::size_t i = 0; object && i < object->components().size(); ++i)
+        hooks |= object->components()[i]->type().hooks;
+    e.hears = static_cast<uint8_t>(hooks & (kHookTrigger | kHookCollision));
+    e.hearsAt = now;
+  }
+  return (e.hears & hook) != 0;
+}
+
 bool Physics::leftDuringDelivery(const Collider* c) const {
   return std::find(leftWhileDelivering_.begin(), leftWhileDelivering_.end(), c) != leftWhileDelivering_.end();
 }
@@ -595,6 +685,7 @@ void Physics::deliver(const std::vector<PendingEvent>& events) {
   leftWhileDelivering_.clear();
   deliveryBodiesEpoch_ = bodiesEpoch_;
   deliveryReparents_ = GameObject::reparentCount();
+  deliveryEntriesBuilt_ = entriesBuilt_;
   // The bodies the step found hold while no handler moves an object to another parent or turns a
   // body on or off; after that each is looked up again.
   auto bodyOf = [&](Collider* c, Rigidbody* found) {
@@ -603,6 +694,11 @@ void Physics::deliver(const std::vector<PendingEvent>& events) {
                : c->attachedRigidbody();
   };
   for (const PendingEvent& e : events) {
+    // While the entries and bodies stand as the step found them, a side whose objects have no
+    // component that hears this kind of event is passed over without a look at them.
+    const bool asFound = deliveryBodiesEpoch_ == bodiesEpoch_ && deliveryReparents_ == GameObject::reparentCount() &&
+                         deliveryEntriesBuilt_ == entriesBuilt_;
+    const uint32_t hook = e.kind == Kind::Collide ? kHookCollision : kHookTrigger;
     for (int side = 0; side < 2; ++side) {
       Collider* self = side == 0 ? e.a : e.b;
       Collider* other = side == 0 ? e.b : e.a;
@@ -610,6 +706,7 @@ void Physics::deliver(const std::vector<PendingEvent>& events) {
       Rigidbody* otherBody = side == 0 ? e.bodyB : e.bodyA;
       // A collider switched off by an earlier event has left its pairs: nothing more for them.
       if (leftDuringDelivery(self) || leftDuringDelivery(other)) break;
+      if (asFound && !hears(side == 0 ? e.ia : e.ib, hook)) continue;
       if (e.kind == Kind::Collide) {
         Collision hit;
         hit.collider = other;

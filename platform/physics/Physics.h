@@ -27,7 +27,10 @@
 // parent; as in the engine the game was written for, disabled components receive them too.
 //
 // The step is incremental. Each collider's world shape is kept until its object, a parent or the
-// shape's fields change (platform/physics/Collider.h); the broad phase (platform/physics/
+// shape's fields change (platform/physics/Collider.h), and the world hears of those changes as
+// they are made (the objects and the fields tell it), so a step looks only at the colliders that
+// changed, the moving bodies and the current pairs, however many colliders stand still; the
+// broad phase (platform/physics/
 // CellGrid.h), a uniform grid sized from the colliders' median extent, lives from step to step and
 // moves only the colliders that moved; a trigger pair between two colliders that did not change
 // stands as it was, and only the changed colliders look for partners. Ray casts walk the grid's
@@ -73,7 +76,7 @@ struct Collision {
 
 enum class BroadPhase { Grid, AllPairs };
 
-class Physics final : public Service {
+class Physics final : public Service, private TransformWatcher {
  public:
   explicit Physics(Engine& engine);
   ~Physics() override;
@@ -112,6 +115,11 @@ class Physics final : public Service {
   void add(Rigidbody& b);
   void remove(Rigidbody& b);
 
+  // told by colliders and bodies (their watched fields, forces)
+  void noteCollider(Collider& c) const;  // Look at the collider again before the next step or query.
+  void bodyKindChanged() { ++bodyKinds_; }
+  void noteForce(Rigidbody& b);
+
  private:
   struct Entry {  // a collider as the world sees it on this step, kept between steps
     Collider* collider = nullptr;
@@ -123,6 +131,8 @@ class Physics final : public Service {
     bool finite = true;    // a shape with no NaN or infinity: one that takes part
     bool moved = false;    // shifted by this step's motion: its shape must be read again
     bool changed = false;  // its trigger pairs are looked at again on the next trigger pass
+    uint8_t hears = 0;      // the hooks its object and its body's object have (kHookTrigger...)
+    uint64_t hearsAt = 0;   // GameObject::componentsAdded() + 1 when `hears` was found; 0: never
     WorldShape shape;
     Bounds bounds;
   };
@@ -140,6 +150,7 @@ class Physics final : public Service {
     Collider* b = nullptr;
     Rigidbody* bodyA = nullptr;  // their bodies as the step found them
     Rigidbody* bodyB = nullptr;
+    uint32_t ia = 0, ib = 0;     // their entries
     Contact contact;        // Collide: normal toward a
     Vec3 relativeVelocity;  // Collide: a's velocity minus b's
   };
@@ -157,8 +168,12 @@ class Physics final : public Service {
 
   // Bring the entries and the grid up to date with the colliders as they stand now.
   // In a step, colliders of objects being destroyed leave the world on the way.
-  void refresh(bool inStep = false) const;
+  void refresh() const;
   void rebuildEntries() const;
+  void findBodies(bool bodiesStale) const;  // each entry's body and whether it moves on its own
+  void transformChanged(GameObject& moved) override;
+  void noteBelow(const GameObject& o) const;
+  [[nodiscard]] bool hears(uint32_t entry, uint32_t hook) const;
   [[nodiscard]] bool needsRebuild() const;
   void markChanged(uint32_t i) const;
   void placeInGrid(uint32_t i, const Bounds& box) const;
@@ -193,7 +208,15 @@ class Physics final : public Service {
   mutable uint64_t entriesBodiesEpoch_ = 0;  // the bodies epoch and reparent count the entries' bodies
   mutable uint64_t entriesReparents_ = 0;    // were found at
   mutable std::vector<uint32_t> changedList_;  // the entries marked changed
-  mutable std::vector<Collider*> destroyedColliders_;
+  mutable std::vector<Collider*> noted_;        // colliders to look at again (nullptr: left since)
+  mutable const GameObject* lastNoted_ = nullptr;  // the object whose colliders were noted last
+  mutable uint64_t entriesBuilt_ = 0;           // counts the times the entries were made afresh
+  uint64_t bodyKinds_ = 0;                      // counts bodies turned kinematic or dynamic
+  mutable uint64_t entriesBodyKinds_ = 0;       // the count the entries' `dynamic` was found at
+  mutable std::vector<uint32_t> dynamicEntries_;  // entries that move with a dynamic body, in order
+  std::vector<Rigidbody*> dynamicBodies_;       // in the world and dynamic, by id
+  uint64_t dynamicBodiesAt_[2] = {0, 0};        // the bodies epoch and kind count they were found at
+  std::vector<Rigidbody*> forced_;              // bodies with a force added since the last step
 
   // scratch, kept so that a step allocates nothing once the world has settled
   std::vector<Collider*> goneColliders_;
@@ -209,7 +232,7 @@ class Physics final : public Service {
   mutable std::vector<float> extents_;
   // colliders that left the world while events were being delivered
   bool delivering_ = false;
-  uint64_t deliveryBodiesEpoch_ = 0, deliveryReparents_ = 0;
+  uint64_t deliveryBodiesEpoch_ = 0, deliveryReparents_ = 0, deliveryEntriesBuilt_ = 0;
   std::vector<const Collider*> leftWhileDelivering_;
 };
 

@@ -26,6 +26,13 @@ void Rigidbody::onDisable() {
   if (world_) world_->remove(*this);
 }
 
-void Rigidbody::addForce(Vec3 force) { force_ += force; }
+void Rigidbody::addForce(Vec3 force) {
+  force_ += force;
+  if (world_) world_->noteForce(*this);
+}
+
+void Rigidbody::watchedFieldChanged() {
+  if (world_) world_->bodyKindChanged();
+}
 
 }  // namespace ls

@@ -10,6 +10,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/physics/Watched.h"
 
 #include <cstdint>
 
@@ -25,7 +26,7 @@ class Rigidbody final : public Component {
   float mass = 1;           // shares the push when two dynamic bodies meet
   float drag = 0;           // see above
   bool useGravity = true;
-  bool isKinematic = false;
+  Watched<bool, Rigidbody> isKinematic{this, false};  // tells the world, which keeps its moving bodies apart
   Vec3 velocity;            // world units per second
 
   // lifecycle: a body is in the world between onEnable and onDisable
@@ -40,9 +41,13 @@ class Rigidbody final : public Component {
 
  private:
   friend class Physics;
+  template <class, class>
+  friend class Watched;
+  void watchedFieldChanged();
   Physics* world_ = nullptr;
   uint64_t id_ = 0;
-  Vec3 force_;  // added since the last step
+  Vec3 force_;          // added since the last step
+  bool forced_ = false;  // on the world's list of bodies whose force is cleared after the step
 };
 
 }  // namespace ls

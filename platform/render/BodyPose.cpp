@@ -60,6 +60,8 @@ void BodyPose::onUpdate() {
       armR = arms.y;
     }
   }
+  if (armL == posed_.x && armR == posed_.y && legs == posed_.z) return;
+  posed_ = {armL, armR, legs};
   // A forward raise is a negative turn about x (the body faces +z).
   auto pose = [&](const std::string& name, float degrees) {
     if (GameObject* limb = gameObject().find(name)) limb->setLocalEulerAngles({-degrees, 0, 0});
@@ -77,7 +79,11 @@ void WheelSpin::onUpdate() {
   CarController* car = gameObject().getComponentInParent<CarController>();
   if (!car || radius <= 0) return;
   rolled_ = std::fmod(rolled_ + car->speed * time().deltaTime() / radius * kRad2Deg, 360.0f);
-  gameObject().setLocalEulerAngles({0, steers ? car->steerAngle : 0, 0});
+  const float steer = steers ? car->steerAngle : 0;
+  if (steer == shownSteer_ && rolled_ == shownRoll_) return;  // a parked car's wheels stand
+  shownSteer_ = steer;
+  shownRoll_ = rolled_;
+  gameObject().setLocalEulerAngles({0, steer, 0});
   if (GameObject* tyre = gameObject().child(0)) tyre->setLocalEulerAngles({rolled_, 0, 90});
 }
 

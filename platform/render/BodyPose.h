@@ -8,6 +8,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
+#include <cmath>
 #include <string>
 
 namespace ls {
@@ -34,6 +35,9 @@ class BodyPose final : public Component {
 
  private:
   Animator* animator() const;
+  // The pose last given to the limbs (arm L, arm R, legs): a body standing still is not posed
+  // again every frame.
+  Vec3 posed_{NAN, NAN, NAN};
 };
 
 // A car's wheel: it rolls with the car's speed and, on a steering wheel, turns with the car's
@@ -51,6 +55,7 @@ class WheelSpin final : public Component {
 
  private:
   float rolled_ = 0;
+  float shownRoll_ = NAN, shownSteer_ = NAN;  // what the pivot and tyre were last turned to
 };
 
 }  // namespace ls

@@ -205,6 +205,39 @@ TEST_F(NavAgent, AnotherEngineOnTheSameSolidsTakesTheBakeAndAMovedWallBakesAgain
   EXPECT_NE(moved.corners[1], first.corners[1]);
 }
 
+TEST_F(NavAgent, AWideGroundIsBakedRoundWhatStandsOnItAndAWalkFurtherOutWidensIt) {
+  // A 200 m field under a wall (its near end to the right): the bake covers the field only round
+  // the wall.
+  std::string field = R"({"objects": [
+    {"name": "Field", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [200, 1, 200]}]},
+    {"name": "Wall", "position": [-2, 1.5, 0], "components": [{"type": "BoxCollider", "size": [8, 3, 0.4]}]},)" +
+                      kWalker + "]}";
+  load(field);
+  auto& nav = run.engine().service<Navigation>();
+  NavPath round = nav.findPath({0, 0, -5}, {0, 0, 5});
+  ASSERT_TRUE(round.ok()) << round.error;
+  EXPECT_EQ(nav.bakes(), 1);
+  // Round the wall's near end (the way a whole-field bake's huge polygons can miss).
+  EXPECT_LT(round.length(), 12.0f);
+  EXPECT_NEAR(round.corners[1].x, 2.5f, 0.01f);
+  std::vector<WorldShape> solids;
+  for (const char* name : {"Field", "Wall"}) solids.push_back(run.get<BoxCollider>(name)->worldShape());
+  std::string error;
+  auto whole = NavMesh::bake(solids, {}, error);
+  ASSERT_TRUE(whole) << error;
+  EXPECT_LE(nav.mesh()->polygonCount(), whole->polygonCount());
+
+  // 70 m out on the open field: baked again wider, and the goal is reached, not cut short.
+  NavPath far = nav.findPath({0, 0, -5}, {70, 0, 60});
+  ASSERT_TRUE(far.ok()) << far.error;
+  EXPECT_FALSE(far.partial);
+  EXPECT_EQ(nav.bakes(), 2);
+  EXPECT_NEAR(far.corners.back().x, 70, 0.01);
+  EXPECT_NEAR(far.corners.back().z, 60, 0.01);
+  nav.findPath({70, 0, 60}, {0, 0, -5});
+  EXPECT_EQ(nav.bakes(), 2) << "inside what is baked now";
+}
+
 TEST_F(NavAgent, ASceneWithoutGroundHasNoMeshAndSaysSo) {
   NavMeshAgent* a = load(R"({"objects": [)" + kWalker + "]}");
   a->SetDestination({0, 0, 5});

@@ -118,6 +118,52 @@ TEST_F(Objects, LookUpsByTypeFindKindsOfABaseAndNothingElseEveryTimeAsked) {
   }
 }
 
+// The engine remembers a look-up by type until the hierarchy changes; every kind of change must
+// give the answer a fresh walk would.
+TEST_F(Objects, ALookUpByTypeFollowsEveryChangeOfTheHierarchy) {
+  GameObject* level = eng.createObject("Level");
+  GameObject* first = eng.createObject("First", level);
+  GameObject* second = eng.createObject("Second", level);
+  EXPECT_EQ(eng.findObjectOfType<LookKind>(), nullptr);
+  auto* late = second->addComponent<LookKind>();
+  EXPECT_EQ(eng.findObjectOfType<LookKind>(), late) << "a component added";
+  auto* early = first->addComponent<LookKind>();
+  EXPECT_EQ(eng.findObjectOfType<LookKind>(), early) << "the first in hierarchy order";
+  second->setSiblingIndex(0);
+  EXPECT_EQ(eng.findObjectOfType<LookKind>(), late) << "siblings reordered";
+  second->setActive(false);
+  EXPECT_EQ(eng.findObjectOfType<LookKind>(), early) << "an object switched off";
+  level->setActive(false);
+  EXPECT_EQ(eng.findObjectOfType<LookKind>(), nullptr) << "a parent switched off";
+  level->setActive(true);
+  second->setActive(true);
+  early->setEnabled(false);
+  EXPECT_EQ(eng.findObjectOfType<LookKind>(), late) << "a disabled component is still found";
+  GameObject* hidden = eng.createObject("Hidden");
+  hidden->setActive(false);
+  second->setParent(hidden);
+  EXPECT_EQ(eng.findObjectOfType<LookKind>(), early) << "moved under a switched-off parent";
+  eng.destroy(first);
+  run.frames(1);
+  EXPECT_EQ(eng.findObjectOfType<LookKind>(), nullptr) << "an object destroyed";
+  hidden->setActive(true);
+  EXPECT_EQ(eng.findObjectOfType<LookKind>(), late);
+  eng.destroy(late);
+  run.frames(1);
+  EXPECT_EQ(eng.findObjectOfType<LookKind>(), nullptr) << "a component destroyed";
+  GameObject* copy = eng.instantiate(*second, {0, 0, 0}, Quat::identity());
+  auto* copied = copy->addComponent<LookKind>();
+  EXPECT_EQ(eng.findObjectOfType<LookKind>(), copied) << "a copy made";
+
+  // Another engine's answer is its own, though asked in between.
+  Runner other;
+  GameObject* there = other.engine().createObject("There");
+  auto* theirs = there->addComponent<LookKind>();
+  EXPECT_EQ(other.engine().findObjectOfType<LookKind>(), theirs);
+  EXPECT_EQ(eng.findObjectOfType<LookKind>(), copied);
+  EXPECT_EQ(other.engine().findObjectOfType<LookKind>(), theirs);
+}
+
 TEST_F(Objects, ACopyTakesTheRegisteredFieldsAndMapsReferencesIntoItself) {
   GameObject* tpl = eng.createObject("Template");
   tpl->setActive(false);

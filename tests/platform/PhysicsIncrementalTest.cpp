@@ -141,6 +141,74 @@ TEST(PhysicsStandingPairs, EndAndBeginWithChangesThatAreNotMoves) {
   EXPECT_EQ(count->stays, 4);
 }
 
+// The world looks again only at the colliders it is told about: each way of telling it is seen on
+// the next step. Fields written by name (as scenario scripts and copies write them), a collider
+// carried by the parent it was moved to (and no longer by the one it left), a listener added to an
+// object whose pair already stands, and a body turned dynamic and back.
+TEST(PhysicsStandingPairs, SeeChangesTheyAreToldAbout) {
+  Runner run;
+  Engine& e = run.engine();
+  GameObject* volume = e.createObject("Volume");
+  auto* box = volume->addComponent<BoxCollider>();
+  box->isTrigger = true;
+  box->size = {4, 4, 4};
+  auto* count = volume->addComponent<Counter>();
+  GameObject* oldParent = e.createObject("OldParent");
+  GameObject* carrier = e.createObject("Carrier");
+  GameObject* ball = e.createObject("Ball", oldParent);
+  ball->setPosition({3, 0, 0});
+  auto* sphere = ball->addComponent<SphereCollider>();
+  sphere->radius = 0.25f;
+  auto* body = ball->addComponent<Rigidbody>();
+  body->isKinematic = true;
+  body->useGravity = true;
+  auto step = [&](int n = 1) {
+    for (int i = 0; i < n; ++i) e.frame(0.02f);
+  };
+  auto setField = [&](Component& c, const char* field, const char* text) {
+    const FieldInfo* f = c.type().field(field);
+    ASSERT_NE(f, nullptr) << field;
+    std::string error;
+    ASSERT_TRUE(f->type->parse(f->address(&c), text, e, error)) << error;
+  };
+  step();
+  EXPECT_EQ(count->enters, 0);
+  EXPECT_EQ(sphere->type().field("radius")->type->name(), typeOf<float>().name());  // scene files read it as before
+
+  setField(*sphere, "radius", "1.5");  // by name, reaching into the volume
+  step();
+  EXPECT_EQ(count->enters, 1);
+  setField(*box, "isTrigger", "false");  // no trigger on either side: it ends
+  step();
+  EXPECT_EQ(count->exits, 1);
+  setField(*box, "isTrigger", "true");
+  step();
+  EXPECT_EQ(count->enters, 2);
+
+  ball->setParent(carrier);
+  oldParent->setPosition({50, 0, 0});  // it no longer carries the ball
+  step();
+  EXPECT_EQ(count->exits, 1);
+  carrier->setPosition({50, 0, 0});  // the new parent does
+  step();
+  EXPECT_EQ(count->exits, 2);
+  carrier->setPosition({0, 0, 0});
+  step();
+  EXPECT_EQ(count->enters, 3);
+
+  auto* late = ball->addComponent<Counter>();  // joins a pair that stands
+  step(2);
+  EXPECT_EQ(late->stays, 2);
+
+  body->isKinematic = false;  // now it falls
+  step(5);
+  EXPECT_LT(ball->position().y, -0.01f);
+  body->isKinematic = true;  // and stops where it is
+  const float y = ball->position().y;
+  step(5);
+  EXPECT_FLOAT_EQ(ball->position().y, y);
+}
+
 // Rays that walk the grid find what a look at every collider finds: the same collider, distance and
 // normal, for rays of every length and direction, from inside and outside the colliders' area.
 TEST(PhysicsRayWalk, FindsWhatALookAtEveryColliderFinds) {

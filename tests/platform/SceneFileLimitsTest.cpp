@@ -106,5 +106,31 @@ TEST_F(SceneLimits, IncludesStayInsideTheContentFolderOrTheFixturesOwnFolder) {
                                                                      "\" or the scene's own folder");
 }
 
+// A link is followed before the check: a linked file or folder inside the content folder that
+// leads outside it is refused, one that leads to content is read.
+TEST_F(SceneLimits, IncludesThroughLinksAreCheckedWhereTheLinksLead) {
+  writeBytes(content() / "levels" / "level.json", R"({"objects": [{"name": "Level"}]})");
+  std::filesystem::create_symlink(dir.path() / "outside.json", content() / "levels" / "away.json");
+  std::filesystem::create_symlink(dir.path(), content() / "awayfolder");
+  std::filesystem::create_symlink(content() / "levels" / "level.json", content() / "levels" / "near.json");
+  struct Case {
+    const char* include;
+    bool read;
+  };
+  for (const Case& c : {Case{"../levels/away.json", false}, Case{"../awayfolder/outside.json", false},
+                        Case{"../levels/near.json", true}, Case{"../levels/level.json", true}}) {
+    SCOPED_TRACE(c.include);
+    // After another file of the same folder, as a level's files are read.
+    scene("game", std::string(R"({"objects": [{"include": "../levels/level.json"}, {"include": ")") + c.include + R"("}]})");
+    if (c.read) {
+      ASSERT_TRUE(runner().loadScene("game").ok());
+      EXPECT_NE(runner().find("Level"), nullptr);
+      ASSERT_TRUE(runner().loadScene("before").ok());
+    } else {
+      expectRefused("game", "is outside the content folder");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ls::test

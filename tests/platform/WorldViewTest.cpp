@@ -162,8 +162,8 @@ TEST(WorldView, TheGameSceneShowsEverySolidBoxWhereItStands) {
   std::function<void(GameObject&)> solids = [&](GameObject& o) {
     for (auto* c : o.getComponents<BoxCollider>()) {
       if (c->isTrigger || o.path() == "World/Ground") continue;  // the ground's look sits just under it
-      Box want = bounds(glm::scale(glm::translate(render::worldMatrix(o), {c->center.x, c->center.y, c->center.z}),
-                                   {c->size.x, c->size.y, c->size.z}));
+      Box want = bounds(glm::scale(glm::translate(render::worldMatrix(o), {c->center->x, c->center->y, c->center->z}),
+                                   {c->size->x, c->size->y, c->size->z}));
       bool found = false;
       for (const Box& b : seen)
         found = found || (glm::all(glm::lessThan(glm::abs(b.lo - want.lo), glm::vec3(1e-3f))) &&
@@ -181,7 +181,7 @@ TEST(WorldView, TheGameSceneShowsEverySolidBoxWhereItStands) {
   Box car{glm::vec3(1e9f), glm::vec3(-1e9f)};
   for (const Box& b : seen) car = {glm::min(car.lo, b.lo), glm::max(car.hi, b.hi)};
   auto* box = run.find("Car")->getComponent<BoxCollider>();
-  Box want = bounds(glm::scale(render::worldMatrix(*run.find("Car")), {box->size.x, box->size.y, box->size.z}));
+  Box want = bounds(glm::scale(render::worldMatrix(*run.find("Car")), {box->size->x, box->size->y, box->size->z}));
   EXPECT_LT(glm::length(car.lo - want.lo), 0.1f);
   EXPECT_LT(glm::length(car.hi - want.hi), 0.2f);
 }
