@@ -9,6 +9,11 @@
 // The process keeps the files it parsed (a file read again unchanged is not parsed again). A load
 // in a fresh engine is a real first load: the kept files are dropped after each one, and dropping
 // them is timed with it, as the bare parse's side pays for freeing its documents.
+//
+// Both sides run in the same heap state: freed memory stays with the process (no trim, no
+// unmapping of large blocks). Otherwise the bare parse reuses the memory it has just freed while
+// each fresh engine's load faults in again the pages its predecessor gave back, and the figure
+// moved by a fifth from run to run.
 #include "app/Runner.h"
 #include "bench/BenchRatio.h"
 #include "platform/core/SceneReader.h"
@@ -21,6 +26,9 @@
 #include <fstream>
 #include <memory>
 
+#include <climits>
+
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -128,6 +136,8 @@ BENCHMARK(AfterFirstLoad)->Unit(benchmark::kMillisecond)->Repetitions(5)->Report
 }  // namespace
 
 int main(int argc, char** argv) {
+  mallopt(M_TRIM_THRESHOLD, INT_MAX);
+  mallopt(M_MMAP_THRESHOLD, INT_MAX);
   benchmark::Initialize(&argc, argv);
   ls::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -165,7 +165,8 @@ class SceneReader {
   // Includes resolve inside the content folder, and inside the folder of a scene file read from
   // outside it (a test's fixture named by its path).
   std::vector<std::filesystem::path> includeRoots_;
-  std::vector<std::pair<std::filesystem::path, std::filesystem::path>> canonicalFolders_;  // as given, resolved
+  struct Folder;
+  std::vector<std::unique_ptr<Folder>> folders_;  // the folders of the files read, for canonicalOf
   std::vector<std::unique_ptr<Deferred>> deferred_;
   std::vector<std::function<void()>> checks_;
   std::vector<GameObject*> builtRoots_;
