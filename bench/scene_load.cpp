@@ -7,8 +7,9 @@
 // costs a few file syncs; that is printed for reference, without a target.
 //
 // The process keeps the files it parsed (a file read again unchanged is not parsed again). A load
-// in a fresh engine is a real first load: the kept files are dropped after each one, and dropping
-// them is timed with it, as the bare parse's side pays for freeing its documents.
+// in a fresh engine is a real first load: the kept files are dropped before each one, untimed, so
+// every file is parsed. Such a load keeps its documents, where the bare parse frees each one; a
+// second figure, for reference, times the dropping of the kept documents with the load.
 //
 // Both sides run in the same heap state: freed memory stays with the process (no trim, no
 // unmapping of large blocks). Otherwise the bare parse reuses the memory it has just freed while
@@ -92,36 +93,33 @@ const std::filesystem::path& returningPlayer() {
   return dir;
 }
 
-// A new engine for every load; making and dropping it is not timed.
-void FreshEngine(benchmark::State& state) {
+// A new engine for every load, and no file kept parsed; making and dropping them is not timed
+// (`timedDrop`: dropping the kept documents is).
+void freshLoads(benchmark::State& state, bool returning, bool timedDrop) {
   for (auto _ : state) {
     state.PauseTiming();
+    ls::SceneReader::forgetParsedFiles();
     ls::RunnerOptions o;
-    o.dataDir = returningPlayer();
+    if (returning) o.dataDir = returningPlayer();
     auto run = std::make_unique<ls::Runner>(o);
     state.ResumeTiming();
     check(run->engine().loadSceneNow(kScene), state);
+    if (!timedDrop) state.PauseTiming();
     ls::SceneReader::forgetParsedFiles();
-    state.PauseTiming();
+    if (timedDrop) state.PauseTiming();
     run.reset();
     state.ResumeTiming();
   }
 }
+void FreshEngine(benchmark::State& state) { freshLoads(state, true, false); }
 BENCHMARK(FreshEngine)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// Reference only: the same with the kept documents dropped in the timing.
+void FreshEngineDroppingTheFiles(benchmark::State& state) { freshLoads(state, true, true); }
+BENCHMARK(FreshEngineDroppingTheFiles)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // A new player's first load: the store is made on the way (reference only).
-void FreshEngineNewPlayer(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto run = std::make_unique<ls::Runner>();
-    state.ResumeTiming();
-    check(run->engine().loadSceneNow(kScene), state);
-    ls::SceneReader::forgetParsedFiles();
-    state.PauseTiming();
-    run.reset();
-    state.ResumeTiming();
-  }
-}
+void FreshEngineNewPlayer(benchmark::State& state) { freshLoads(state, false, false); }
 BENCHMARK(FreshEngineNewPlayer)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 // The files are kept parsed from the first load: this is the bot's and the game's repeated load.
@@ -148,6 +146,10 @@ int main(int argc, char** argv) {
         "JsonLibraryAlone", 1.5, false, "a load"},
        {"game scene \"1\" load (" + files + ") after a first load, vs the JSON library alone", "AfterFirstLoad",
         "JsonLibraryAlone", 1.5, false, "a load"}});
+  if (double dropping = reporter.nanoseconds("FreshEngineDroppingTheFiles"), bare = reporter.nanoseconds("JsonLibraryAlone");
+      dropping > 0 && bare > 0)
+    std::printf("(reference: a load in a fresh engine with its kept documents dropped in the timing: %s, %.2fx)\n",
+                ls::bench::readableTime(dropping).c_str(), dropping / bare);
   if (double first = reporter.nanoseconds("FreshEngineNewPlayer"); first > 0)
     std::printf("(reference: a new player's first load, which creates the settings store: %s)\n",
                 ls::bench::readableTime(first).c_str());

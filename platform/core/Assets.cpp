@@ -6,7 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
-#include <fstream>
+#include <cstring>
+#include <memory>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,27 +18,30 @@ namespace {
 uint32_t le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 uint32_t be32(const unsigned char* p) { return (uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
 
-// Length of a PCM WAV file in seconds, 0 when it cannot be read.
+// Length of a PCM WAV file in seconds, 0 when it cannot be read. The chunk headers are read where
+// they lie (no stream: a scene names its sounds by the dozen).
 float wavLength(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  std::unique_ptr<int, void (*)(int*)> closer(&fd, [](int* f) { ::close(*f); });
+  auto readAt = [fd](uint64_t at, unsigned char* out, std::size_t n) {
+    return ::pread(fd, out, n, static_cast<off_t>(at)) == static_cast<ssize_t>(n);
+  };
   unsigned char hdr[12];
-  if (!in.read(reinterpret_cast<char*>(hdr), 12) || std::string(reinterpret_cast<char*>(hdr), 4) != "RIFF") return 0;
+  if (!readAt(0, hdr, 12) || std::memcmp(hdr, "RIFF", 4) != 0) return 0;
   uint32_t byteRate = 0;
-  for (;;) {
+  for (uint64_t at = 12;;) {
     unsigned char ch[8];
-    if (!in.read(reinterpret_cast<char*>(ch), 8)) return 0;
-    std::string id(reinterpret_cast<char*>(ch), 4);
+    if (!readAt(at, ch, 8)) return 0;
     uint32_t size = le32(ch + 4);
-    if (id == "fmt ") {
+    if (std::memcmp(ch, "fmt ", 4) == 0) {
       unsigned char fmtb[16];
-      if (size < 16 || !in.read(reinterpret_cast<char*>(fmtb), 16)) return 0;
+      if (size < 16 || !readAt(at + 8, fmtb, 16)) return 0;
       byteRate = le32(fmtb + 8);
-      in.seekg(size - 16 + (size & 1), std::ios::cur);
-    } else if (id == "data") {
+    } else if (std::memcmp(ch, "data", 4) == 0) {
       return byteRate ? static_cast<float>(size) / static_cast<float>(byteRate) : 0;
-    } else {
-      in.seekg(size + (size & 1), std::ios::cur);
     }
+    at += 8 + uint64_t(size) + (size & 1);
   }
 }
 
