@@ -5,8 +5,19 @@
 // The fresh engine is a returning player's: its data folder holds a settings store already (the
 // level to show is read from it). A new player's very first load also creates the store, which
 // costs a few file syncs; that is printed for reference, without a target.
+//
+// The process keeps the files it parsed (a file read again unchanged is not parsed again). A load
+// in a fresh engine is a real first load: the kept files are dropped before each one, untimed, so
+// every file is parsed. Such a load keeps its documents, where the bare parse frees each one; a
+// second figure, for reference, times the dropping of the kept documents with the load.
+//
+// Both sides run in the same heap state: freed memory stays with the process (no trim, no
+// unmapping of large blocks). Otherwise the bare parse reuses the memory it has just freed while
+// each fresh engine's load faults in again the pages its predecessor gave back, and the figure
+// moved by a fifth from run to run.
 #include "app/Runner.h"
 #include "bench/BenchRatio.h"
+#include "platform/core/SceneReader.h"
 #include "platform/services/SettingsStore.h"
 
 #include <benchmark/benchmark.h>
@@ -16,6 +27,9 @@
 #include <fstream>
 #include <memory>
 
+#include <climits>
+
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -79,37 +93,38 @@ const std::filesystem::path& returningPlayer() {
   return dir;
 }
 
-// A new engine for every load; making and dropping it is not timed.
-void FreshEngine(benchmark::State& state) {
+// A new engine for every load, and no file kept parsed; making and dropping them is not timed
+// (`timedDrop`: dropping the kept documents is).
+void freshLoads(benchmark::State& state, bool returning, bool timedDrop) {
   for (auto _ : state) {
     state.PauseTiming();
+    ls::SceneReader::forgetParsedFiles();
     ls::RunnerOptions o;
-    o.dataDir = returningPlayer();
+    if (returning) o.dataDir = returningPlayer();
     auto run = std::make_unique<ls::Runner>(o);
     state.ResumeTiming();
     check(run->engine().loadSceneNow(kScene), state);
-    state.PauseTiming();
+    if (!timedDrop) state.PauseTiming();
+    ls::SceneReader::forgetParsedFiles();
+    if (timedDrop) state.PauseTiming();
     run.reset();
     state.ResumeTiming();
   }
 }
+void FreshEngine(benchmark::State& state) { freshLoads(state, true, false); }
 BENCHMARK(FreshEngine)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// Reference only: the same with the kept documents dropped in the timing.
+void FreshEngineDroppingTheFiles(benchmark::State& state) { freshLoads(state, true, true); }
+BENCHMARK(FreshEngineDroppingTheFiles)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // A new player's first load: the store is made on the way (reference only).
-void FreshEngineNewPlayer(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto run = std::make_unique<ls::Runner>();
-    state.ResumeTiming();
-    check(run->engine().loadSceneNow(kScene), state);
-    state.PauseTiming();
-    run.reset();
-    state.ResumeTiming();
-  }
-}
+void FreshEngineNewPlayer(benchmark::State& state) { freshLoads(state, false, false); }
 BENCHMARK(FreshEngineNewPlayer)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
+// The files are kept parsed from the first load: this is the bot's and the game's repeated load.
 void AfterFirstLoad(benchmark::State& state) {
+  ls::SceneReader::forgetParsedFiles();
   ls::Runner run;
   check(run.engine().loadSceneNow(kScene), state);
   for (auto _ : state) check(run.engine().loadSceneNow(kScene), state);
@@ -119,6 +134,8 @@ BENCHMARK(AfterFirstLoad)->Unit(benchmark::kMillisecond)->Repetitions(5)->Report
 }  // namespace
 
 int main(int argc, char** argv) {
+  mallopt(M_TRIM_THRESHOLD, INT_MAX);
+  mallopt(M_MMAP_THRESHOLD, INT_MAX);
   benchmark::Initialize(&argc, argv);
   ls::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -129,6 +146,10 @@ int main(int argc, char** argv) {
         "JsonLibraryAlone", 1.5, false, "a load"},
        {"game scene \"1\" load (" + files + ") after a first load, vs the JSON library alone", "AfterFirstLoad",
         "JsonLibraryAlone", 1.5, false, "a load"}});
+  if (double dropping = reporter.nanoseconds("FreshEngineDroppingTheFiles"), bare = reporter.nanoseconds("JsonLibraryAlone");
+      dropping > 0 && bare > 0)
+    std::printf("(reference: a load in a fresh engine with its kept documents dropped in the timing: %s, %.2fx)\n",
+                ls::bench::readableTime(dropping).c_str(), dropping / bare);
   if (double first = reporter.nanoseconds("FreshEngineNewPlayer"); first > 0)
     std::printf("(reference: a new player's first load, which creates the settings store: %s)\n",
                 ls::bench::readableTime(first).c_str());

@@ -1,11 +1,16 @@
 #include "platform/core/Assets.h"
 
+#include "platform/core/FileText.h"
 #include "platform/core/Log.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
-#include <fstream>
+#include <cstring>
+#include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace ls {
 namespace {
@@ -13,34 +18,41 @@ namespace {
 uint32_t le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 uint32_t be32(const unsigned char* p) { return (uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
 
-// Length of a PCM WAV file in seconds, 0 when it cannot be read.
+// Length of a PCM WAV file in seconds, 0 when it cannot be read. The chunk headers are read where
+// they lie (no stream: a scene names its sounds by the dozen).
 float wavLength(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  std::unique_ptr<int, void (*)(int*)> closer(&fd, [](int* f) { ::close(*f); });
+  auto readAt = [fd](uint64_t at, unsigned char* out, std::size_t n) {
+    return ::pread(fd, out, n, static_cast<off_t>(at)) == static_cast<ssize_t>(n);
+  };
   unsigned char hdr[12];
-  if (!in.read(reinterpret_cast<char*>(hdr), 12) || std::string(reinterpret_cast<char*>(hdr), 4) != "RIFF") return 0;
+  if (!readAt(0, hdr, 12) || std::memcmp(hdr, "RIFF", 4) != 0) return 0;
   uint32_t byteRate = 0;
-  for (;;) {
+  for (uint64_t at = 12;;) {
     unsigned char ch[8];
-    if (!in.read(reinterpret_cast<char*>(ch), 8)) return 0;
-    std::string id(reinterpret_cast<char*>(ch), 4);
+    if (!readAt(at, ch, 8)) return 0;
     uint32_t size = le32(ch + 4);
-    if (id == "fmt ") {
+    if (std::memcmp(ch, "fmt ", 4) == 0) {
       unsigned char fmtb[16];
-      if (size < 16 || !in.read(reinterpret_cast<char*>(fmtb), 16)) return 0;
+      if (size < 16 || !readAt(at + 8, fmtb, 16)) return 0;
       byteRate = le32(fmtb + 8);
-      in.seekg(size - 16 + (size & 1), std::ios::cur);
-    } else if (id == "data") {
+    } else if (std::memcmp(ch, "data", 4) == 0) {
       return byteRate ? static_cast<float>(size) / static_cast<float>(byteRate) : 0;
-    } else {
-      in.seekg(size + (size & 1), std::ios::cur);
     }
+    at += 8 + uint64_t(size) + (size & 1);
   }
 }
 
+// A scene names many pictures: the header is read with one open and one read, no stream.
 void pngSize(const std::filesystem::path& file, int& w, int& h) {
-  std::ifstream in(file, std::ios::binary);
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
   unsigned char hdr[24];
-  if (in.read(reinterpret_cast<char*>(hdr), 24) && hdr[1] == 'P' && hdr[2] == 'N' && hdr[3] == 'G') {
+  ssize_t n = ::read(fd, hdr, sizeof hdr);
+  ::close(fd);
+  if (n == static_cast<ssize_t>(sizeof hdr) && hdr[1] == 'P' && hdr[2] == 'N' && hdr[3] == 'G') {
     w = static_cast<int>(be32(hdr + 16));
     h = static_cast<int>(be32(hdr + 20));
   }
@@ -112,8 +124,9 @@ MaterialRef Resources::material(const std::string& name) {
 // A material file gives a colour and a texture, both optional. A mistake leaves the material
 // magenta and untextured, so the wall shows plainly wrong rather than the game stopping.
 void Resources::readMaterial(const std::filesystem::path& file, Material& m) {
-  std::ifstream in(file);
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  std::string text, unreadable;
+  nlohmann::json j = readFileText(file, text, unreadable) ? nlohmann::json::parse(text, nullptr, false)
+                                                         : nlohmann::json(nlohmann::json::value_t::discarded);
   if (j.is_discarded() || !j.is_object()) {
     log_.errorf("resources: [{}] not a JSON object; expected {{\"color\": \"#rrggbb\", \"texture\": \"Images/wood\"}}; the material shows magenta",
                 file.string());

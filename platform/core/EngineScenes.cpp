@@ -104,13 +104,16 @@ void Engine::activateRoots(const std::vector<GameObject*>& roots) {
   // First the whole scene counts as active, then its components wake in scene order: a component
   // that looks something up when it wakes finds objects written after it, as in the engine the
   // game was made for.
-  auto mark = [](auto& self, GameObject* o, bool parentActive) -> void {
+  std::size_t count = 0;
+  auto mark = [&count](auto& self, GameObject* o, bool parentActive) -> void {
+    ++count;
     o->activeInHierarchy_ = parentActive && o->active_ && !o->destroyRemoved_;
     for (auto& c : o->children_) self(self, c.get(), o->activeInHierarchy_);
   };
   for (GameObject* r : roots) mark(mark, r, r->inWorld_);
   markHierarchyDirty();
   std::vector<Ref<GameObject>> order;
+  order.reserve(count);
   auto collect = [&](auto& self, GameObject* o) -> void {
     order.emplace_back(o);
     for (auto& c : o->children_) self(self, c.get());

@@ -34,8 +34,8 @@ Registry& Registry::instance() {
 }
 
 const TypeInfo* Registry::find(std::string_view name) const {
-  auto it = byName_.find(name);
-  return it == byName_.end() ? nullptr : it->second.get();
+  auto it = byHash_.find(name);
+  return it == byHash_.end() ? nullptr : it->second;
 }
 
 const TypeInfo* Registry::find(const std::type_info& type) const {
@@ -61,6 +61,7 @@ TypeInfo& Registry::add(std::unique_ptr<TypeInfo> info) {
     return *raw;
   }
   byName_[info->name] = std::move(info);
+  byHash_[raw->name] = raw;  // the view reads the name the registry keeps
   return *raw;
 }
 
@@ -73,7 +74,7 @@ std::string stripNamespace(std::string_view qualified) {
 
 TypeInfo& registerType(std::unique_ptr<TypeInfo> info) { return Registry::instance().add(std::move(info)); }
 
-const TypeInfo& unregisteredType(const std::type_info& type, uint32_t hooks) {
+const TypeInfo& unregisteredType(const std::type_info& type, uint32_t hooks, UpdateLoop updateLoop) {
   static std::unordered_map<std::type_index, std::unique_ptr<TypeInfo>> made;
   auto& slot = made[std::type_index(type)];
   if (!slot) {
@@ -81,6 +82,7 @@ const TypeInfo& unregisteredType(const std::type_info& type, uint32_t hooks) {
     slot->name = type.name();
     slot->cppType = &type;
     slot->hooks = hooks;
+    slot->updateLoop = updateLoop;
   }
   return *slot;
 }

@@ -11,6 +11,7 @@
 #include <limits>
 #include <set>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 using nlohmann::json;
@@ -24,6 +25,23 @@ struct SceneReader::Deferred {
   std::function<void(Object*)> assign;
   GameObject* from;
   Place where;
+};
+
+// A folder that several files are read from: its resolved form, and which of its entries are
+// links (from one listing of the folder, made when its second file is read).
+struct SceneReader::Folder {
+  std::filesystem::path given, canon;
+  std::size_t seen = 0;
+  std::unordered_map<std::string, bool> isLink;  // by name; an entry not listed is looked at on its own
+
+  void list() {
+    DIR* d = ::opendir(given.empty() ? "." : given.c_str());
+    if (!d) return;
+    // A folder far larger than any level's is left to one look per file.
+    for (dirent* e; (e = ::readdir(d)) && isLink.size() < 4096;)
+      if (e->d_type != DT_UNKNOWN) isLink.emplace(e->d_name, e->d_type == DT_LNK);
+    ::closedir(d);
+  }
 };
 
 bool jsonFitsInt(const json& j) {
@@ -255,9 +273,10 @@ std::vector<std::unique_ptr<GameObject>> SceneReader::readFile(const std::filesy
   return readText(text, file);
 }
 
+
 // The absolute, symlink-free form of `p`, for telling whether one path lies inside another. A
 // level's files share a few folders: each folder is resolved once per reading, and a file that is
-// no link of its own is its folder's form plus its name (one lstat instead of a walk of the path).
+// no link of its own is its folder's form plus its name.
 std::filesystem::path SceneReader::canonicalOf(const std::filesystem::path& p) {
   auto slow = [](const std::filesystem::path& q) {
     std::error_code ec;
@@ -265,13 +284,26 @@ std::filesystem::path SceneReader::canonicalOf(const std::filesystem::path& p) {
     return ec ? std::filesystem::absolute(q, ec).lexically_normal() : c;
   };
   auto name = p.filename();
-  struct stat st {};
-  if (name.empty() || name == "." || name == ".." || ::lstat(p.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return slow(p);
+  if (name.empty() || name == "." || name == "..") return slow(p);
   auto folder = p.parent_path();
-  for (auto& [given, canon] : canonicalFolders_)
-    if (given == folder) return canon / name;
-  canonicalFolders_.emplace_back(folder, slow(folder.empty() ? std::filesystem::path(".") : folder));
-  return canonicalFolders_.back().second / name;
+  Folder* f = nullptr;
+  for (auto& known : folders_)
+    if (known->given == folder) f = known.get();
+  if (!f) {
+    folders_.push_back(std::make_unique<Folder>());
+    f = folders_.back().get();
+    f->given = folder;
+    f->canon = slow(folder.empty() ? std::filesystem::path(".") : folder);
+  }
+  if (++f->seen == 2) f->list();
+  auto listed = f->isLink.find(name.native());
+  if (listed == f->isLink.end()) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return slow(p);
+  } else if (listed->second) {
+    return slow(p);
+  }
+  return f->canon / name;
 }
 
 namespace {
@@ -293,9 +325,10 @@ bool SceneReader::includeAllowed(const std::filesystem::path& file, const std::f
 
 std::vector<std::unique_ptr<GameObject>> SceneReader::readText(const std::string& text, const std::filesystem::path& file) {
   std::vector<std::unique_ptr<GameObject>> roots;
-  json doc;
   engine_.noteContentRead(file, text);
-  if (!parseFile(text, file, doc)) return {};
+  auto parsed = parse(text, file);
+  if (!parsed) return {};
+  const json& doc = *parsed;
   auto canon = canonicalOf(file);
   if (files_.empty()) {
     includeRoots_ = {canonicalOf(engine_.config().contentDir)};
@@ -316,7 +349,7 @@ std::vector<std::unique_ptr<GameObject>> SceneReader::readText(const std::string
       }
     }
     auto s = at("objects");
-    readObjects(doc["objects"], nullptr, &roots);
+    readObjects(*doc.find("objects"), nullptr, &roots);
   }
   for (auto& r : roots) builtRoots_.push_back(r.get());
   if (errors_.empty()) resolveAll();
@@ -362,8 +395,9 @@ void SceneReader::readInclude(const std::string& relative, GameObject* parent,
     return;
   }
   engine_.noteContentRead(file, text);
-  json doc;
-  if (!parseFile(text, file, doc)) return;
+  auto parsed = parse(text, file);
+  if (!parsed) return;
+  const json& doc = *parsed;
   // The included file's places start at its own top, outside any object of its own.
   uint32_t savedHere = here_;
   here_ = kNone;
@@ -375,7 +409,7 @@ void SceneReader::readInclude(const std::string& relative, GameObject* parent,
     error("expected an object with the list \"objects\", got " + describe(doc));
   } else {
     auto s = at("objects");
-    readObjects(doc["objects"], parent, roots);
+    readObjects(*doc.find("objects"), parent, roots);
   }
   files_.pop_back();
   canonical_.pop_back();
@@ -512,11 +546,12 @@ void SceneReader::readObject(const json& j, GameObject* parent, std::vector<std:
 }
 
 void SceneReader::readComponent(const json& j, GameObject& obj) {
-  if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
+  auto typed = j.is_object() ? j.find("type") : j.end();
+  if (typed == j.end() || !typed->is_string()) {
     error("a component is an object with \"type\": \"ClassName\" and its fields");
     return;
   }
-  const std::string& typeName = j.find("type")->get_ref<const std::string&>();
+  const std::string& typeName = typed->get_ref<const std::string&>();
   const TypeInfo* type = Registry::instance().find(typeName);
   if (!type || !type->create) {
     auto s = at("type");
@@ -530,8 +565,10 @@ void SceneReader::readComponent(const json& j, GameObject& obj) {
   c->object_ = &obj;
   c->type_ = type;
   obj.components_.push_back(std::move(comp));
-  for (auto& [key, v] : j.items()) {
-    if (key == "type" || key == "comment") continue;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& key = it.key();
+    const json& v = *it;
+    if (it == typed || key == "comment") continue;
     auto s = at(key);
     if (key == "enabled") {
       if (v.is_boolean())

@@ -60,6 +60,11 @@ class SceneReader {
   // Resolve the references read so far against the running scene (values parsed from text).
   void resolveNow() { resolveAll(); }
 
+  // Parsed files are kept by the process: a file read again with the same bytes (a scene loaded
+  // again, a level's shared files) is not parsed again; an edited file is parsed afresh.
+  static void forgetParsedFiles();                 // Drop every kept file: the next reading is a first one.
+  [[nodiscard]] static std::size_t filesParsed();  // Get how many files the process has parsed so far.
+
   // Where something was read: kept cheaply while reading, spelled out only for a message.
   struct Place {
     uint32_t node;  // the innermost JSON key or index, or kNone at the top of the file
@@ -112,6 +117,8 @@ class SceneReader {
   void readInclude(const std::string& relative, GameObject* parent, std::vector<std::unique_ptr<GameObject>>* roots);
   void readComponent(const nlohmann::json& j, GameObject& obj);
   bool parseFile(const std::string& text, const std::filesystem::path& file, nlohmann::json& out);
+  // The parsed document of `text`, kept or parsed now; null (with the error told) when malformed.
+  std::shared_ptr<const nlohmann::json> parse(const std::string& text, const std::filesystem::path& file);
   void resolveAll();
   void record(Place where, const std::string& message);  // errors_ and problems_
   [[nodiscard]] std::string pathOf(uint32_t from, uint32_t to) const;  // "a/b/c": the keys below `to` up to `from`
@@ -158,7 +165,8 @@ class SceneReader {
   // Includes resolve inside the content folder, and inside the folder of a scene file read from
   // outside it (a test's fixture named by its path).
   std::vector<std::filesystem::path> includeRoots_;
-  std::vector<std::pair<std::filesystem::path, std::filesystem::path>> canonicalFolders_;  // as given, resolved
+  struct Folder;
+  std::vector<std::unique_ptr<Folder>> folders_;  // the folders of the files read, for canonicalOf
   std::vector<std::unique_ptr<Deferred>> deferred_;
   std::vector<std::function<void()>> checks_;
   std::vector<GameObject*> builtRoots_;

@@ -151,6 +151,14 @@ NavBakeData NavMesh::bakeData(const std::vector<WorldShape>& solids, const NavAg
   cfg.detailSampleDist = cfg.cs * 6;
   cfg.detailSampleMaxError = cfg.ch;
   rcCalcBounds(soup.verts.data(), nverts, cfg.bmin, cfg.bmax);
+  {
+    // Nothing below the lowest floor is ever walked on or under: the grid starts there (on the
+    // whole bake's height steps), and the undersides of the ground are not mapped at all.
+    float lowestTop = cfg.bmax[1];
+    for (const WorldShape& s : solids) lowestTop = std::min(lowestTop, s.bounds().max.y);
+    float origin = cfg.bmin[1];
+    cfg.bmin[1] = std::max(origin, origin + std::floor((lowestTop - origin) / cfg.ch - 2) * cfg.ch);
+  }
   if (area) {
     // Recast clips the triangles to the grid: ground outside the area is left out. The cut falls
     // on the whole ground's cells, so what is baked inside is cell for cell the whole bake.

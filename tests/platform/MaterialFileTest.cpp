@@ -76,5 +76,49 @@ INSTANTIATE_TEST_SUITE_P(
                       BadMaterial{R"({"texture": 3})", R"("texture" 3 names no picture)"},
                       BadMaterial{R"({"colour": "#ff0000"})", R"(unknown key "colour")"}));
 
+// A picture tells its size from its header; a sound its length from its chunks, wherever the
+// format chunk lies, and 0 (with a warning naming the file) when it is no PCM WAV.
+TEST_F(MaterialFile, PicturesAndSoundsTellTheirSizeAndLength) {
+  auto bytes = [](std::initializer_list<std::pair<const char*, uint32_t>> parts) {
+    std::string b;
+    for (auto& [text, le32] : parts) {
+      if (text) b += text;
+      else for (int i = 0; i < 4; ++i) b += static_cast<char>((le32 >> (8 * i)) & 0xff);
+    }
+    return b;
+  };
+  const std::string fmt = bytes({{"fmt ", 0}, {nullptr, 16}, {nullptr, 0x00010001}, {nullptr, 8000}, {nullptr, 4000},
+                                 {nullptr, 0x00080001}});
+  const std::string data = bytes({{"data", 0}, {nullptr, 2000}});
+  std::filesystem::create_directories(dir.path() / "Sounds");
+  struct Case {
+    const char* name;
+    std::string file;
+    float length;
+  };
+  for (const Case& c : {Case{"plain", bytes({{"RIFF", 0}, {nullptr, 0}, {"WAVE", 0}}) + fmt + data, 0.5f},
+                        // A chunk of odd size before the format, padded to an even length.
+                        Case{"listed", bytes({{"RIFF", 0}, {nullptr, 0}, {"WAVE", 0}, {"LIST", 0}, {nullptr, 3}, {"abc", 0}}) +
+                                           std::string(1, '\0') + fmt + data,
+                             0.5f},
+                        Case{"cut", bytes({{"RIFF", 0}, {nullptr, 0}, {"WAVE", 0}}) + fmt.substr(0, 12), 0},
+                        Case{"text", "not a sound at all", 0}}) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(dir.path() / "Sounds" / (std::string(c.name) + ".wav"), std::ios::binary) << c.file;
+    Resources res(dir.path(), log);
+    AudioClipRef clip = res.clip(std::string("Sounds/") + c.name);
+    ASSERT_TRUE(clip);
+    EXPECT_FLOAT_EQ(clip->length, c.length);
+    EXPECT_EQ(log.contains(std::string(c.name) + ".wav] not a PCM WAV file"), c.length == 0);
+  }
+  std::string png = "\x89PNG\r\n\x1a\n" + bytes({{nullptr, 0x0d000000}, {"IHDR", 0}, {nullptr, 0x40010000}, {nullptr, 0x20000000}});
+  std::ofstream(dir.path() / "Images" / "wide.png", std::ios::binary) << png;
+  Resources res(dir.path(), log);
+  SpriteRef wide = res.sprite("Images/wide");
+  ASSERT_TRUE(wide);
+  EXPECT_EQ(wide->width, 320);
+  EXPECT_EQ(wide->height, 32);
+}
+
 }  // namespace
 }  // namespace ls

@@ -120,7 +120,8 @@ TEST_F(SceneLimits, IncludesThroughLinksAreCheckedWhereTheLinksLead) {
   for (const Case& c : {Case{"../levels/away.json", false}, Case{"../awayfolder/outside.json", false},
                         Case{"../levels/near.json", true}, Case{"../levels/level.json", true}}) {
     SCOPED_TRACE(c.include);
-    scene("game", std::string(R"({"objects": [{"include": ")") + c.include + R"("}]})");
+    // After another file of the same folder, as a level's files are read.
+    scene("game", std::string(R"({"objects": [{"include": "../levels/level.json"}, {"include": ")") + c.include + R"("}]})");
     if (c.read) {
       ASSERT_TRUE(runner().loadScene("game").ok());
       EXPECT_NE(runner().find("Level"), nullptr);

@@ -1,5 +1,6 @@
 // Scene files: what a good file builds, and the clear message of each kind of bad file.
 #include "app/Runner.h"
+#include "platform/core/SceneReader.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
@@ -122,6 +123,40 @@ TEST_F(SceneFile, IncludesBuildInPlaceAndACycleIsRefused) {
   ASSERT_FALSE(bad.ok());
   EXPECT_NE(errors(bad).find("include cycle:"), std::string::npos) << errors(bad);
   EXPECT_NE(errors(bad).find("b.json] /objects/0/children/0: include cycle"), std::string::npos) << errors(bad);
+}
+
+// Files parsed once are kept by the process; a load sees every edit made on disk since.
+TEST_F(SceneFile, ASceneLoadedAgainSeesEveryEditToItsFiles) {
+  auto level = [](const char* count) {
+    return std::string(R"({"objects": [{"name": "Level", "components": [{"type": "SpyTarget", "count": )") + count + "}]}]}";
+  };
+  write("level.json", level("1"));
+  write("game.json", R"({"objects": [{"name": "Game", "children": [{"include": "level.json"}]}]})");
+  ASSERT_TRUE(loadFile("game.json").ok());
+  const std::size_t parsed = SceneReader::filesParsed();
+  ASSERT_TRUE(loadFile("game.json").ok());
+  EXPECT_EQ(SceneReader::filesParsed(), parsed);
+  EXPECT_EQ(run.get<SpyTarget>("Game/Level")->count, 1);
+
+  struct Edit {
+    std::string text;
+    const char* error;  // nullptr: loads, with count `count`
+    int count;
+  };
+  for (const Edit& e : {Edit{level("2"), nullptr, 2},  // the same length as before
+                        Edit{level("12"), nullptr, 12},
+                        Edit{"{\"objects\": [}", "level.json] line 1, column 14: malformed JSON", 0},
+                        Edit{level("12"), nullptr, 12}}) {
+    SCOPED_TRACE(e.text);
+    write("level.json", e.text);
+    auto r = loadFile("game.json");
+    if (e.error) {
+      EXPECT_NE(errors(r).find(e.error), std::string::npos) << errors(r);
+    } else {
+      ASSERT_TRUE(r.ok()) << errors(r);
+      EXPECT_EQ(run.get<SpyTarget>("Game/Level")->count, e.count);
+    }
+  }
 }
 
 TEST_F(SceneFile, AnErrorInAnIncludedFileNamesThatFile) {
