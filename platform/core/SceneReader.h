@@ -165,7 +165,14 @@ class SceneReader {
   // Includes resolve inside the content folder, and inside the folder of a scene file read from
   // outside it (a test's fixture named by its path).
   std::vector<std::filesystem::path> includeRoots_;
-  struct Folder;
+  // A folder that several files are read from: its resolved form, and which of its entries are
+  // links (from one listing of the folder, made when its second file is read).
+  struct Folder {
+    std::filesystem::path given, canon;
+    std::size_t seen = 0;
+    std::unordered_map<std::string, bool> isLink;  // by name; an entry not listed is looked at on its own
+    void list();
+  };
   std::vector<std::unique_ptr<Folder>> folders_;  // the folders of the files read, for canonicalOf
   std::vector<std::unique_ptr<Deferred>> deferred_;
   std::vector<std::function<void()>> checks_;
