@@ -1,12 +1,12 @@
-// The cost of one frame: 10,000 active objects each with a per-frame hook, beside a loop of 10,000
-// real indirect calls and a loop of 10,000 direct calls of one type; and a frame with 10,000 idle
-// inactive objects beside one with none.
+// The cost of one frame: 10,000 active objects each with a per-frame hook, of four component types,
+// beside a loop of 10,000 real indirect calls over four classes and a loop of 10,000 direct calls
+// of one type; and a frame with 10,000 idle inactive objects beside one with none.
 //
 // The indirect baseline must stay indirect: its objects are of four classes, each overriding the
 // hook, made through a table the compiler cannot see through, so no call can be devirtualised or
 // inlined (an earlier baseline with a single override was turned into direct calls). The objects
-// come in four runs of one class, as the engine's list would hold them, so the branch predictor
-// sees what it sees in the engine.
+// come in four runs of one class, and so do the frame's, so the branch predictor sees the same
+// pattern on both sides.
 #include "app/Runner.h"
 #include "bench/BenchRatio.h"
 
@@ -22,6 +22,17 @@ class Ticker : public ls::Component {
  public:
   void onUpdate() override { ++ticks; }
   int ticks = 0;
+};
+// Four types, as the baseline has four classes: the frame runs a loop for each.
+class TickerOne : public Ticker {};
+class TickerTwo : public Ticker {
+ public:
+  void onUpdate() override { ticks += 1; }
+};
+class TickerThree : public Ticker {};
+class TickerFour : public Ticker {
+ public:
+  void onUpdate() override { ticks += 1; }
 };
 
 struct Bare {
@@ -71,8 +82,19 @@ BENCHMARK(PerTypeLoop)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 void FrameWithActiveObjects(benchmark::State& state) {
   ls::Runner run;
-  for (int i = 0; i < kObjects; ++i) run.engine().createObject("O")->addComponent<Ticker>();
+  for (int i = 0; i < kObjects; ++i) {
+    ls::GameObject* o = run.engine().createObject("O");
+    switch (i * 4 / kObjects) {
+      case 0: o->addComponent<TickerOne>(); break;
+      case 1: o->addComponent<TickerTwo>(); break;
+      case 2: o->addComponent<TickerThree>(); break;
+      default: o->addComponent<TickerFour>(); break;
+    }
+  }
   run.frames(2);
+  long ticks = 0;
+  for (ls::GameObject* o : run.engine().roots()) ticks += o->getComponent<Ticker>()->ticks;
+  if (ticks != 2L * kObjects) state.SkipWithError("a component was not updated once a frame");
   for (auto _ : state) run.engine().frame();
 }
 BENCHMARK(FrameWithActiveObjects)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);

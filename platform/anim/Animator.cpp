@@ -195,7 +195,11 @@ void Animator::reflect(TypeBuilder<Animator>& t) {
   t.field("controller", &Animator::controller_, controllerType)
       .op("Play", &Animator::playNamed)
       .op("SetTrigger", &Animator::SetTrigger)
-      .op("ResetTrigger", &Animator::ResetTrigger);
+      .op("ResetTrigger", &Animator::ResetTrigger)
+      // A trigger or flag a script sets in its update moves the state machine in the same frame,
+      // wherever the script sits: a tease that starts the cat's walk and the player's swing starts
+      // both at once.
+      .updateRank(update_rank::kAnimation);
 }
 LS_REGISTER_COMPONENT(Animator);
 

@@ -59,7 +59,10 @@ void Component::operator delete(void* ptr, std::size_t size) noexcept {
   p.freeSlots[sizeClass(size)].push_back(ptr);
 }
 
-Component::~Component() = default;
+Component::~Component() {
+  // A component leaves the frame's lists however it goes (removal, its object's, a scene change).
+  if (updateSlot_ != kNotListed || physicsSlot_ != kNotListed) object_->engine().leaveFrameLists(*this);
+}
 
 Engine& Component::engine() const { return object_->engine(); }
 Log& Component::log() const { return engine().log(); }
@@ -72,6 +75,7 @@ void Component::setEnabled(bool enabled) {
   enabled_ = enabled;
   engine().markHierarchyDirty();
   if (!object_->activeInHierarchy()) return;
+  engine().noteFrameListChange(*this);
   if (enabled) {
     engine().wakeComponent(*this);
   } else if (enabledHookDone_) {

@@ -13,7 +13,7 @@
 //                   the beginning of the next frame, or before the next physics step.
 //   onPhysicsStep() each physics step (fixed 0.02 s of scaled time).
 //   onTrigger*(), onCollisionEnter()  from the physics step, for colliders on this object.
-//   onUpdate()      each frame, in hierarchy order.
+//   onUpdate()      each frame, type by type (see step 5 below).
 //   onDisable()     when the component is disabled or its object stops being active in the
 //                   hierarchy: "when it is switched off".
 //   onDestroy()     when the component is removed (at the end of the frame of its destruction).
@@ -25,7 +25,14 @@
 //   3. physics steps, 0..n per frame: onPhysicsStep(), routines waiting for a physics step, rigid
 //      bodies, then trigger and collision events;
 //   4. pending onStart()s (components enabled during the physics steps);
-//   5. onUpdate() in hierarchy order;
+//   5. onUpdate(), type by type, in a fixed order: component types in rising update rank (0 unless
+//      the type's registration sets another with updateRank()), types of one rank by registered
+//      name (an unregistered class, a test's, by its C++ name); within a type, in hierarchy order
+//      (roots in their order, each object before its children, children in their order, the
+//      components of one object in their order). A component enabled, activated or moved during
+//      the pass is seen in its new place from the next frame; one disabled, deactivated or
+//      switched off earlier in the pass is passed over; one destroyed during the pass is still
+//      updated until the removals;
 //   6. scheduled calls that fell due, repeated until none is due (a call scheduled with delay 0
 //      during the pass runs in the same pass, but for a call scheduling itself again with no
 //      delay: that one waits for the next frame's pass, and the log tells it once); delayed
@@ -40,7 +47,21 @@
 // Time scale 0 stops physics steps, waits and scheduled calls; real-time waits go on.
 //
 // Per-frame work is opt-in: only classes that override onUpdate() or onPhysicsStep() are visited,
-// and only while enabled and active, so idle and inactive objects cost nothing per frame.
+// and only while started, enabled and active, so idle and inactive objects cost nothing per frame.
+// Each type that overrides onUpdate() gets a loop of its own, made at its registration, that calls
+// its onUpdate() directly (no virtual call); its list is kept as components start, are enabled or
+// disabled, and as objects change activity or place, never rebuilt by a walk of the hierarchy.
+//
+// Update ranks the game relies on (a behaviour that needs one type's update of a frame before
+// another's; each type says why at its registration, the ranks are named in Reflection.h):
+//   -1 movers     NavMeshAgent: a patrol (NM_Patrol) sets off again when it sees its agent
+//                 arrive, and NM_MoveToDes / NM_Patrol feed the agent's walking speed to the
+//                 animator, both from the frame the agent walked;
+//    0 scripts    every other type;
+//    1 animation  Animator: a trigger or flag set by a script's update (bedRoomDoorScript's
+//                 "open", cat_teasing's "walk" and the player's "handSword") moves the state
+//                 machine in the same frame;
+//    2 poses      BodyPose: the limbs follow the state the animator took in this frame.
 //
 // Look-ups: a global search by tag, name, path or component type sees active objects only; a child
 // looked up under a known parent, by name or position, is found whether active or not.
@@ -50,6 +71,7 @@
 #include "platform/core/Routine.h"
 #include "platform/core/Value.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -146,6 +168,12 @@ class Component : public Object {
   bool enabledHookDone_ = false;  // onEnable ran and onDisable has not yet
   bool startQueued_ = false;
   bool destroyPending_ = false;
+  bool frameListCheckQueued_ = false;  // the engine looks again at its lists' membership
+  bool frameListMoved_ = false;        // its object changed place in the hierarchy
+  uint32_t updateSlot_ = kNotListed;   // place in its type's update list
+  uint32_t physicsSlot_ = kNotListed;  // place in the physics step's list
+  static constexpr uint32_t kNotListed = UINT32_MAX;
+  static constexpr uint32_t kJoining = UINT32_MAX - 1;  // being placed by the engine
 };
 
 }  // namespace ls

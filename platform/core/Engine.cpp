@@ -16,7 +16,11 @@ constexpr float kMaxFrameTime = 1.0f / 3.0f;  // a long stall does not run unbou
 }  // namespace
 
 Engine::Engine(EngineConfig config)
-    : config_(std::move(config)), random_(config_.seed), resources_(config_.contentDir / "resources", log_) {
+    : config_(std::move(config)),
+      random_(config_.seed),
+      resources_(config_.contentDir / "resources", log_),
+      physicsList_(std::make_unique<FrameList>()) {
+  physicsList_->slot = &Component::physicsSlot_;
   g_current = this;
 }
 
@@ -291,6 +295,7 @@ void Engine::wakeComponent(Component& c) {
     c.startQueued_ = true;
     startQueue_.emplace_back(&c);
   }
+  if (c.started_) noteFrameListChange(c);  // started before: back on its lists
 }
 
 void Engine::runPendingStarts() {
@@ -301,30 +306,17 @@ void Engine::runPendingStarts() {
     c->startQueued_ = false;
     if (c->started_ || !c->isActiveAndEnabled()) continue;  // started when it is enabled again
     c->started_ = true;
+    noteFrameListChange(*c);
     c->onStart();
   }
   startQueue_.clear();
 }
 
 void Engine::onObjectDeactivated(GameObject& o) {
-  for (auto& c : o.components_) stopRoutines(*c);
-}
-
-void Engine::rebuildLists() {
-  updateList_.clear();
-  physicsList_.clear();
-  auto walk = [&](auto& self, GameObject* o) -> void {
-    if (!o->activeInHierarchy_) return;
-    for (auto& c : o->components_) {
-      if (!c->enabled_) continue;
-      uint32_t hooks = c->type_->hooks;
-      if (hooks & kHookUpdate) updateList_.push_back(c.get());
-      if (hooks & kHookPhysicsStep) physicsList_.push_back(c.get());
-    }
-    for (auto& ch : o->children_) self(self, ch.get());
-  };
-  for (auto& r : roots_) walk(walk, r.get());
-  listsDirty_ = false;
+  for (auto& c : o.components_) {
+    stopRoutines(*c);
+    noteFrameListChange(*c);
+  }
 }
 
 // ---- frame ---------------------------------------------------------------------------------
@@ -376,15 +368,14 @@ void Engine::runFrame(float dt) {
   physicsSteps();
   runPendingStarts();
 
-  // 5. updates in hierarchy order
-  if (listsDirty_) rebuildLists();
+  // 5. updates, type by type in the frame's type order, each type's in hierarchy order
+  if (frameListsChanged_) updateFrameLists();
   // Until something changes during the pass, every listed component is started, enabled and
-  // active: the checks are needed only after a change.
-  const std::size_t n = updateList_.size();
-  for (std::size_t i = 0; i < updateList_.size(); ++i) {
-    if (i + 32 < n) __builtin_prefetch(updateList_[i + 32]);
-    Component* c = updateList_[i];
-    if (!listsDirty_ || (c->started_ && c->enabled_ && c->object_->activeInHierarchy_)) c->onUpdate();
+  // active: the loops check each one only after a change. The lists themselves change only when
+  // they are next brought up to date, so none moves under a loop.
+  for (std::size_t t = 0; t < updateLists_.size(); ++t) {
+    FrameList& l = *updateLists_[t];
+    if (!l.members.empty()) l.type->updateLoop(l.members.data(), l.members.size(), frameListsChanged_);
   }
 
   // 6. scheduled calls and delayed destructions
@@ -425,10 +416,11 @@ void Engine::physicsSteps() {
     ++physicsStepCount_;
     time_.inPhysics_ = true;
     runPendingStarts();
-    if (listsDirty_) rebuildLists();
-    for (std::size_t i = 0; i < physicsList_.size(); ++i) {
-      Component* c = physicsList_[i];
-      if (c->started_ && c->enabled_ && c->object_->activeInHierarchy_) c->onPhysicsStep();
+    if (frameListsChanged_) updateFrameLists();
+    const std::vector<Component*>& stepping = physicsList_->members;
+    for (std::size_t i = 0; i < stepping.size(); ++i) {
+      Component* c = stepping[i];
+      if (c && c->started_ && c->enabled_ && c->object_->activeInHierarchy_) c->onPhysicsStep();
     }
     phase_ = RoutineWait::Kind::PhysicsStep;
     runRoutines(RoutineWait::Kind::PhysicsStep);

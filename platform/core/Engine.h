@@ -172,10 +172,12 @@ class Engine {
   InvokeResult invoke(Component& target, std::string_view operation, std::span<const Value> args);
 
   // internal: kept in sync by GameObject, Component and the scene reader
-  void markHierarchyDirty() {
-    listsDirty_ = true;
-    hierarchyVersion_ = hierarchyClock_.fetch_add(1, std::memory_order_relaxed) + 1;
-  }
+  // The frame's per-hook lists follow a component's started / enabled / active state; they are
+  // brought up to date before the next pass that reads them.
+  void noteFrameListChange(Component& c);
+  void noteHierarchyMove(GameObject& o);        // its subtree's components change place in the lists
+  void leaveFrameLists(Component& c);           // at once: the component is going away
+  void markHierarchyDirty() { hierarchyVersion_ = hierarchyClock_.fetch_add(1, std::memory_order_relaxed) + 1; }
   // Changes whenever an object or a component joins, leaves, is switched on or off or moves in the
   // hierarchy; never the same number in two engines of the process.
   [[nodiscard]] uint64_t hierarchyVersion() const { return hierarchyVersion_; }
@@ -192,6 +194,8 @@ class Engine {
   struct RoutineEntry;
   struct ScheduledCall;
   struct DelayedDestroy;
+  struct FrameList;
+  class PlaceFinder;
 
   void runFrame(float dt);
   // Call `fn` on every service in the order they were made; one made during the walk (a speech
@@ -203,7 +207,9 @@ class Engine {
   void deliverWidgetEvent(const InputEvent& e);
   void runPendingStarts();
   void physicsSteps();
-  void rebuildLists();
+  void updateFrameLists();
+  void placeJoiners(FrameList& list, PlaceFinder& places);
+  FrameList& updateListOf(const TypeInfo& type);
   void runScheduledCalls(bool duringRemoval);
   void runRoutines(RoutineWait::Kind phase);
   void resumeRoutine(RoutineEntry& e);
@@ -240,11 +246,16 @@ class Engine {
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::string sceneName_;
 
-  bool listsDirty_ = true;
   static inline std::atomic<uint64_t> hierarchyClock_{1};
   uint64_t hierarchyVersion_ = hierarchyClock_.fetch_add(1, std::memory_order_relaxed) + 1;
-  std::vector<Component*> updateList_;
-  std::vector<Component*> physicsList_;
+  // The frame's lists: one per component type with an update loop, in the frame's type order, and
+  // one for the physics step; the components whose membership is to be looked at again.
+  std::vector<std::unique_ptr<FrameList>> updateLists_;
+  std::unordered_map<const TypeInfo*, FrameList*> updateListByType_;
+  std::unique_ptr<FrameList> physicsList_;
+  std::vector<FrameList*> changedLists_;
+  std::vector<Ref<Component>> frameListChecks_;
+  bool frameListsChanged_ = false;  // since they were brought up to date: the passes check each call
   std::vector<Ref<Component>> startQueue_;
 
   std::vector<std::unique_ptr<RoutineEntry>> routines_;

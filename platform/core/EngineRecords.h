@@ -35,6 +35,18 @@ struct Engine::ScheduledCall {
   bool cancelled = false;
 };
 
+// The components that receive one per-frame hook, in hierarchy order: one list per component type
+// for onUpdate() (run by the type's own loop), one for onPhysicsStep(). A member that left reads
+// null until the list is next brought up to date.
+struct Engine::FrameList {
+  const TypeInfo* type = nullptr;             // an update list's type; null for the physics list
+  uint32_t Component::*slot = nullptr;        // where a member keeps its place in this list
+  std::vector<Component*> members;
+  std::vector<Component*> joining;            // to be placed when the list is brought up to date
+  std::size_t holes = 0;                      // members that left
+  bool changed = false;                       // among the lists to bring up to date
+};
+
 struct Engine::DelayedDestroy {
   Ref<GameObject> object;
   double due = 0;

@@ -89,6 +89,7 @@ void GameObject::setSiblingIndex(std::size_t index) {
   index = std::min(index, v.size());
   v.insert(v.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
   engine_->markHierarchyDirty();
+  engine_->noteHierarchyMove(*this);
 }
 
 bool GameObject::isChildOf(const GameObject* ancestor) const {
@@ -125,6 +126,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
     touchTransform();
   }
   engine_->markHierarchyDirty();
+  engine_->noteHierarchyMove(*this);
   propagateActive();
 }
 

@@ -74,7 +74,7 @@ std::string stripNamespace(std::string_view qualified) {
 
 TypeInfo& registerType(std::unique_ptr<TypeInfo> info) { return Registry::instance().add(std::move(info)); }
 
-const TypeInfo& unregisteredType(const std::type_info& type, uint32_t hooks) {
+const TypeInfo& unregisteredType(const std::type_info& type, uint32_t hooks, UpdateLoop updateLoop) {
   static std::unordered_map<std::type_index, std::unique_ptr<TypeInfo>> made;
   auto& slot = made[std::type_index(type)];
   if (!slot) {
@@ -82,6 +82,7 @@ const TypeInfo& unregisteredType(const std::type_info& type, uint32_t hooks) {
     slot->name = type.name();
     slot->cppType = &type;
     slot->hooks = hooks;
+    slot->updateLoop = updateLoop;
   }
   return *slot;
 }

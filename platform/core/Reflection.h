@@ -19,6 +19,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cassert>
 #include <functional>
 #include <map>
 #include <memory>
@@ -53,6 +54,20 @@ struct OpInfo {
 
 enum HookFlag : uint32_t { kHookUpdate = 1, kHookPhysicsStep = 2, kHookTrigger = 4, kHookCollision = 8 };
 
+// Update ranks that mean something of their own (the frame order, Component.h). Types of one rank
+// update by name.
+namespace update_rank {
+inline constexpr int kMovers = -1;    // move their object, for the game's scripts to see this frame
+inline constexpr int kScripts = 0;    // the game's own components: the default
+inline constexpr int kAnimation = 1;  // evaluate what the scripts set this frame
+inline constexpr int kPoses = 2;      // follow the animation evaluated this frame
+}  // namespace update_rank
+
+// A type's frame updates: onUpdate() of `count` listed components of that type, called directly.
+// With `recheck` set (something changed since the list was last brought up to date), a component
+// no longer started, enabled and active, or gone (null), is passed over.
+using UpdateLoop = void (*)(Component* const* list, std::size_t count, const bool& recheck);
+
 struct TypeInfo {
   std::string name;
   const std::type_info* cppType = nullptr;
@@ -60,6 +75,10 @@ struct TypeInfo {
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
   uint32_t hooks = 0;
+  // The loop that updates this type's components each frame; null when the type's onUpdate() is
+  // the base's empty one, so it gets no loop at all.
+  UpdateLoop updateLoop = nullptr;
+  int updateRank = 0;  // types update in rising rank, then by name (the frame order, Component.h)
   bool registered = false;
 
   [[nodiscard]] const FieldInfo* field(std::string_view n) const;
@@ -147,6 +166,13 @@ class TypeBuilder {
   template <class B>
   TypeBuilder& base();
 
+  // Update this type's components before (lower rank) or after (higher) the types of rank 0, for
+  // a behaviour that needs another type's update of the same frame to have run (or not yet).
+  TypeBuilder& updateRank(int rank) {
+    info_.updateRank = rank;
+    return *this;
+  }
+
  private:
   template <class C, class R, class... A, class Fn>
   TypeBuilder& addOp(std::string name, Fn fn) {
@@ -168,6 +194,8 @@ class TypeBuilder {
 
 template <class T>
 constexpr uint32_t hooksOf();
+template <class T>
+constexpr UpdateLoop updateLoopOf();
 
 // The TypeInfo of a component class: the registered one, or one made for an unregistered class
 // (test spies) that knows only its hooks.
@@ -176,7 +204,7 @@ const TypeInfo& typeInfoOf();
 
 namespace detail {
 TypeInfo& registerType(std::unique_ptr<TypeInfo> info);
-const TypeInfo& unregisteredType(const std::type_info& type, uint32_t hooks);
+const TypeInfo& unregisteredType(const std::type_info& type, uint32_t hooks, UpdateLoop updateLoop);
 }  // namespace detail
 
 template <class T>
@@ -187,6 +215,7 @@ const TypeInfo& registerComponent(std::string_view qualifiedName) {
   if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
     info->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
   info->hooks = hooksOf<T>();
+  info->updateLoop = updateLoopOf<T>();
   info->registered = true;
   TypeInfo& stored = detail::registerType(std::move(info));
   TypeBuilder<T> builder(stored);
@@ -214,11 +243,36 @@ constexpr uint32_t hooksOf() {
   return f;
 }
 
+namespace detail {
+template <class T>
+void updateEach(Component* const* list, std::size_t count, const bool& recheck) {
+  for (std::size_t i = 0; i < count; ++i) {
+    // The hooks of the next components are fetched while this one runs: they lie in slabs, but a
+    // scene's objects are made in no particular order.
+    if (i + 32 < count) __builtin_prefetch(list[i + 32]);
+    Component* c = list[i];
+    if (recheck && !(c && c->started() && c->isActiveAndEnabled())) continue;
+    // Listed under T's type, so it is a T itself (the scene reader, addComponent and copies set
+    // the type from the class they make): the qualified call is the one the vtable would make.
+    assert(typeid(*c) == typeid(T));
+    static_cast<T*>(c)->T::onUpdate();
+  }
+}
+}  // namespace detail
+
+template <class T>
+constexpr UpdateLoop updateLoopOf() {
+  if constexpr (hooksOf<T>() & kHookUpdate)
+    return &detail::updateEach<T>;
+  else
+    return nullptr;
+}
+
 template <class T>
 const TypeInfo& typeInfoOf() {
   static const TypeInfo* info = [] {
     if (const TypeInfo* t = Registry::instance().find(typeid(T))) return t;
-    return &detail::unregisteredType(typeid(T), hooksOf<T>());
+    return &detail::unregisteredType(typeid(T), hooksOf<T>(), updateLoopOf<T>());
   }();
   // A type registered after the first look-up (static initialisation order) is found again.
   if (!info->registered)

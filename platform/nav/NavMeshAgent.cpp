@@ -19,7 +19,10 @@ void NavMeshAgent::reflect(TypeBuilder<NavMeshAgent>& t) {
       .field("angularSpeed", &NavMeshAgent::angularSpeed)
       .field("stoppingDistance", &NavMeshAgent::stoppingDistance)
       .op("SetDestination", &NavMeshAgent::SetDestination)
-      .op("Stop", &NavMeshAgent::Stop);
+      .op("Stop", &NavMeshAgent::Stop)
+      // A patrol sees its agent arrive, and an animator gets its walking speed, in the frame the
+      // agent walked.
+      .updateRank(update_rank::kMovers);
 }
 LS_REGISTER_COMPONENT(NavMeshAgent);
 

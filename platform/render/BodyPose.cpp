@@ -17,7 +17,8 @@ void BodyPose::reflect(TypeBuilder<BodyPose>& t) {
       .field("rightLeg", &BodyPose::rightLeg)
       .field("walkState", &BodyPose::walkState)
       .field("actionLayer", &BodyPose::actionLayer)
-      .field("swing", &BodyPose::swing);
+      .field("swing", &BodyPose::swing)
+      .updateRank(update_rank::kPoses);  // the limbs follow the state the animator took this frame
 }
 LS_REGISTER_COMPONENT(BodyPose);
 
