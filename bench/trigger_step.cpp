@@ -12,8 +12,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <map>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -23,16 +27,28 @@ constexpr float kStep = 0.02f;
 constexpr int kWarmupFrames = 30;
 constexpr int kRoundSteps = 200;
 
-// The one component that moves its tenth of the spheres each step.
+// The one component that moves its tenth of the spheres each step. Its own time (the moves and
+// the notices they send the physics world) is kept apart: it is the workload's, not the step's.
 class Pusher : public Component {
  public:
   void onPhysicsStep() override {
+    auto start = std::chrono::steady_clock::now();
     for (GameObject* g : moved) g->setPosition(g->position() + Vec3{0.05f, 0, 0});
     ++steps;
+    ownTime += std::chrono::steady_clock::now() - start;
   }
   std::vector<GameObject*> moved;
   long steps = 0;
+  std::chrono::steady_clock::duration ownTime{};
 };
+
+std::map<long, std::vector<double>> pusherNsPerStep;  // by sphere count, one per repetition
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
 
 struct Field {
   Runner run;
@@ -64,6 +80,7 @@ void peerWorkload(benchmark::State& state, BroadPhase mode, int roundSteps) {
   Field field(static_cast<int>(state.range(0)), mode);
   std::size_t pairs = 0;
   long before = field.pusher->steps;
+  field.pusher->ownTime = {};
   for (auto _ : state) {
     for (int i = 0; i < roundSteps; ++i) field.frame();
     pairs += field.world.triggerPairCount();
@@ -72,6 +89,10 @@ void peerWorkload(benchmark::State& state, BroadPhase mode, int roundSteps) {
   if (field.pusher->steps - before != static_cast<long>(state.iterations()) * roundSteps)
     state.SkipWithError("the frames did not run one physics step each");
   state.counters["pairs"] = static_cast<double>(pairs) / static_cast<double>(state.iterations());
+  if (mode == BroadPhase::Grid)
+    pusherNsPerStep[state.range(0)].push_back(
+        static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(field.pusher->ownTime).count()) /
+        static_cast<double>(state.iterations() * roundSteps));
   // Time per step, not per round.
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * roundSteps);
 }
@@ -106,6 +127,11 @@ int main(int argc, char** argv) {
     bench::printFigure("trigger step growth, 10,000 to 100,000 spheres", bench::readableTime(g100) + " a step",
                        bench::readableTime(g10) + " a step", ratio, "at most x12", g100 / g10 <= 12);
   }
+  const double p10 = median(pusherNsPerStep[10000]), p100 = median(pusherNsPerStep[100000]);
+  if (p10 > 0 && p100 > 0)
+    std::printf("(of which the moving component's own moves and the notices they send: %s at 10,000, %s at 100,000, "
+                "x%.1f)\n",
+                bench::readableTime(p10).c_str(), bench::readableTime(p100).c_str(), p100 / p10);
   if (g1 > 0 && g10 > 0)
     std::printf("(growth 1,000 to 10,000 spheres: %s to %s a step, x%.1f)\n", bench::readableTime(g1).c_str(),
                 bench::readableTime(g10).c_str(), g10 / g1);

@@ -18,7 +18,7 @@ void CellGrid::reset(float cellSize, std::size_t members) {
   }
   big_.clear();
   cells_.clear();
-  emptyCells_ = 0;
+  freeCells_.clear();
   tableBits_ = 4;
   while ((std::size_t{1} << tableBits_) < members * 4) ++tableBits_;
   table_.assign(std::size_t{1} << tableBits_, 0);
@@ -40,7 +40,7 @@ CellGrid::Range CellGrid::rangeOf(const Bounds& box) const {
 const CellGrid::Cell* CellGrid::findCell(uint64_t key) const {
   const std::size_t mask = table_.size() - 1;
   // Fibonacci hashing: the top bits of the product depend on every bit of the key.
-  for (std::size_t slot = (key * 0x9E3779B97F4A7C15ull) >> (64 - tableBits_);; slot = (slot + 1) & mask) {
+  for (std::size_t slot = home(key);; slot = (slot + 1) & mask) {
     uint32_t at = table_[slot];
     if (at == 0) return nullptr;
     if (cells_[at - 1].key == key) return &cells_[at - 1];
@@ -48,18 +48,42 @@ const CellGrid::Cell* CellGrid::findCell(uint64_t key) const {
 }
 
 uint32_t CellGrid::cellFor(uint64_t key) {
-  if ((cells_.size() + 1) * 2 > table_.size()) growTable();
+  if ((cellCount() + 1) * 2 > table_.size()) growTable();
   const std::size_t mask = table_.size() - 1;
-  for (std::size_t slot = (key * 0x9E3779B97F4A7C15ull) >> (64 - tableBits_);; slot = (slot + 1) & mask) {
+  for (std::size_t slot = home(key);; slot = (slot + 1) & mask) {
     uint32_t at = table_[slot];
     if (at == 0) {
-      cells_.push_back({key, {}});
-      table_[slot] = static_cast<uint32_t>(cells_.size());
-      ++emptyCells_;
-      return static_cast<uint32_t>(cells_.size() - 1);
+      uint32_t cell;
+      if (!freeCells_.empty()) {
+        cell = freeCells_.back();
+        freeCells_.pop_back();
+        cells_[cell].key = key;
+      } else {
+        cell = static_cast<uint32_t>(cells_.size());
+        cells_.push_back({key, {}});
+      }
+      table_[slot] = cell + 1;
+      return cell;
     }
     if (cells_[at - 1].key == key) return at - 1;
   }
+}
+
+void CellGrid::dropCell(uint32_t cell) {
+  // Linear probing with deletion by shifting back: each later entry of the run that may sit in
+  // the freed slot (its home is not between the freed slot and itself) moves into it.
+  const std::size_t mask = table_.size() - 1;
+  std::size_t hole = home(cells_[cell].key);
+  while (table_[hole] != cell + 1) hole = (hole + 1) & mask;
+  for (std::size_t j = (hole + 1) & mask; table_[j] != 0; j = (j + 1) & mask) {
+    const std::size_t k = home(cells_[table_[j] - 1].key);
+    const bool stays = hole <= j ? (hole < k && k <= j) : (hole < k || k <= j);
+    if (stays) continue;
+    table_[hole] = table_[j];
+    hole = j;
+  }
+  table_[hole] = 0;
+  freeCells_.push_back(cell);
 }
 
 void CellGrid::growTable() {
@@ -67,7 +91,8 @@ void CellGrid::growTable() {
   table_.assign(std::size_t{1} << tableBits_, 0);
   const std::size_t mask = table_.size() - 1;
   for (std::size_t i = 0; i < cells_.size(); ++i) {
-    std::size_t slot = (cells_[i].key * 0x9E3779B97F4A7C15ull) >> (64 - tableBits_);
+    if (cells_[i].members.empty()) continue;  // a free record
+    std::size_t slot = home(cells_[i].key);
     while (table_[slot] != 0) slot = (slot + 1) & mask;
     table_[slot] = static_cast<uint32_t>(i + 1);
   }
@@ -80,7 +105,7 @@ void CellGrid::leaveCells(Member& m, uint32_t member) {
     if (it != list.end()) {
       *it = list.back();
       list.pop_back();
-      if (list.empty()) ++emptyCells_;
+      if (list.empty()) dropCell(cell);
     }
   }
   m.cells.clear();
@@ -123,7 +148,6 @@ void CellGrid::place(uint32_t member, const Bounds& box) {
       for (int64_t z = r.z0; z <= r.z1; ++z) {
         uint32_t cell = cellFor(keyOf(x, y, z));
         auto& list = cells_[cell].members;
-        if (list.empty()) --emptyCells_;
         // Far-off cells share keys, so a member may meet its own cell twice.
         if (std::find(m.cells.begin(), m.cells.end(), cell) != m.cells.end()) continue;
         list.push_back(member);

@@ -5,8 +5,10 @@
 // covers change. A member whose box would cover more than kMaxCellsPerMember cells is "big": it
 // sits on a list of its own and is checked against every member.
 //
-// Cells are found through an open-addressed table of cell keys. Cells are never taken out of the
-// table one by one; the world starts the grid afresh (reset) when too many have emptied.
+// Cells are found through an open-addressed table of cell keys. A cell that empties leaves the
+// table and its record is used again for the next new cell, so the table holds only cells with
+// members however far the members wander. The short lists (a cell's members, a member's cells)
+// are kept inside their records: a partner search meets three records, not six.
 
 #include "platform/physics/Collider.h"
 
@@ -14,9 +16,68 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <cstring>
+#include <new>
 #include <vector>
 
 namespace ls {
+
+// A list of indices kept in place up to N long, on the heap beyond: most lists here are short.
+template <std::size_t N>
+class ShortList {
+ public:
+  ShortList() = default;
+  ShortList(const ShortList&) = delete;
+  ShortList& operator=(const ShortList&) = delete;
+  ShortList(ShortList&& o) noexcept : size_(o.size_), cap_(o.cap_) {
+    if (o.cap_ > N) {
+      heap_ = o.heap_;
+      o.cap_ = N;
+    } else {
+      std::memcpy(inline_, o.inline_, sizeof inline_);
+    }
+    o.size_ = 0;
+  }
+  ShortList& operator=(ShortList&& o) noexcept {
+    if (this != &o) {
+      this->~ShortList();
+      new (this) ShortList(std::move(o));
+    }
+    return *this;
+  }
+  ~ShortList() {
+    if (cap_ > N) delete[] heap_;
+  }
+
+  [[nodiscard]] const uint32_t* begin() const { return cap_ > N ? heap_ : inline_; }
+  [[nodiscard]] const uint32_t* end() const { return begin() + size_; }
+  [[nodiscard]] uint32_t* begin() { return cap_ > N ? heap_ : inline_; }
+  [[nodiscard]] uint32_t* end() { return begin() + size_; }
+  [[nodiscard]] uint32_t size() const { return size_; }
+  [[nodiscard]] bool empty() const { return size_ == 0; }
+  [[nodiscard]] uint32_t back() const { return begin()[size_ - 1]; }
+  void clear() { size_ = 0; }  // the heap part, once there, is kept for the next use
+  void pop_back() { --size_; }
+  void push_back(uint32_t v) {
+    if (size_ == cap_) grow();
+    begin()[size_++] = v;
+  }
+
+ private:
+  void grow() {
+    const uint32_t cap = cap_ * 2;
+    auto* heap = new uint32_t[cap];
+    std::memcpy(heap, begin(), size_ * sizeof(uint32_t));
+    if (cap_ > N) delete[] heap_;
+    heap_ = heap;
+    cap_ = cap;
+  }
+  uint32_t size_ = 0, cap_ = N;
+  union {
+    uint32_t inline_[N];
+    uint32_t* heap_;
+  };
+};
 
 class CellGrid {
  public:
@@ -31,8 +92,7 @@ class CellGrid {
   void place(uint32_t member, const Bounds& box);
   [[nodiscard]] bool isBig(uint32_t member) const { return members_[member].big; }
   [[nodiscard]] const std::vector<uint32_t>& big() const { return big_; }  // in no particular order
-  [[nodiscard]] std::size_t cellCount() const { return cells_.size(); }
-  [[nodiscard]] std::size_t emptyCellCount() const { return emptyCells_; }
+  [[nodiscard]] std::size_t cellCount() const { return cells_.size() - freeCells_.size(); }  // with members
 
   // Call fn(other) for every member listed in a cell of `member` (a member in several of its cells
   // comes as often, `member` itself included); big members are not included.
@@ -58,28 +118,30 @@ class CellGrid {
     Range range;
     bool placed = false;
     bool big = false;
-    uint32_t bigAt = 0;           // its place in big_
-    std::vector<uint32_t> cells;  // indices into cells_
+    uint32_t bigAt = 0;  // its place in big_
+    ShortList<8> cells;  // indices into cells_
   };
-  struct Cell {
+  struct alignas(32) Cell {  // two to a cache line, never one across two
     uint64_t key = 0;
-    std::vector<uint32_t> members;
+    ShortList<4> members;
   };
 
   [[nodiscard]] Range rangeOf(const Bounds& box) const;
   [[nodiscard]] static uint64_t keyOf(int64_t x, int64_t y, int64_t z);
   [[nodiscard]] const Cell* findCell(uint64_t key) const;
   uint32_t cellFor(uint64_t key);  // found or made
+  void dropCell(uint32_t cell);    // an emptied cell leaves the table
   void leaveCells(Member& m, uint32_t member);
   void growTable();
+  [[nodiscard]] std::size_t home(uint64_t key) const { return (key * 0x9E3779B97F4A7C15ull) >> (64 - tableBits_); }
 
   float cellSize_ = 1, inv_ = 1;
   std::vector<Member> members_;
   std::vector<uint32_t> big_;
   std::vector<Cell> cells_;
-  std::vector<uint32_t> table_;  // cell index + 1 by slot; 0 is a free slot
+  std::vector<uint32_t> freeCells_;  // records of cells that emptied, to be used again
+  std::vector<uint32_t> table_;      // cell index + 1 by slot; 0 is a free slot
   int tableBits_ = 0;
-  std::size_t emptyCells_ = 0;
   Range occupied_;  // every cell any member has covered since the reset
   bool anyOccupied_ = false;
 };

@@ -132,6 +132,14 @@ void Physics::noteBelow(const GameObject& o) const {
 
 Bounds Physics::gridBox(uint32_t i) const { return entries_[i].bounds.expanded(kContactSkin); }
 
+void Physics::syncNear(uint32_t i) const {
+  const Entry& e = entries_[i];
+  Near& n = near_[i];
+  n.bounds = e.bounds;
+  n.flags = static_cast<uint8_t>((e.finite ? Near::kFinite : 0) | (e.trigger ? Near::kTrigger : 0) |
+                                 (e.body ? Near::kBody : 0));
+}
+
 void Physics::placeInGrid(uint32_t i, const Bounds& box) const {
   if (entries_[i].finite) grid_.place(i, box);
 }
@@ -152,8 +160,10 @@ void Physics::warnAboutShape(Entry& e) const {
 }
 
 void Physics::markChanged(uint32_t i) const {
-  if (entries_[i].changed) return;
-  entries_[i].changed = true;
+  uint64_t& word = changedBits_[i / 64];
+  const uint64_t bit = uint64_t{1} << (i % 64);
+  if (word & bit) return;
+  word |= bit;
   changedList_.push_back(i);
 }
 
@@ -168,8 +178,10 @@ void Physics::rebuildEntries() const {
   entriesBodyKinds_ = bodyKinds_;
   dynamicEntries_.clear();
   entries_.resize(colliders_.size());
+  near_.assign(colliders_.size(), Near{});
   extents_.clear();
   changedList_.clear();
+  changedBits_.assign((colliders_.size() + 63) / 64, 0);
   entriesBodiesEpoch_ = bodiesEpoch_;
   entriesReparents_ = GameObject::reparentCount();
   for (uint32_t i = 0; i < colliders_.size(); ++i) {
@@ -178,6 +190,7 @@ void Physics::rebuildEntries() const {
     const WorldShape& shape = c->worldShape();
     e = Entry{};
     e.collider = c;
+    e.id = c->id_;
     c->entry_ = i;
     e.shape = shape;
     e.bounds = c->cachedBounds_;
@@ -187,6 +200,7 @@ void Physics::rebuildEntries() const {
     e.dynamic = e.body && e.body->isDynamic();
     if (e.dynamic) dynamicEntries_.push_back(i);
     e.finite = isFinite(e.bounds);
+    syncNear(i);
     warnAboutShape(e);
     if (e.finite) extents_.push_back(widest(e.bounds) + 2 * kContactSkin);
     if (e.version != c->pairedVersion_ || e.trigger != c->pairedTrigger_) markChanged(i);
@@ -212,11 +226,7 @@ void Physics::rebuildEntries() const {
   for (uint32_t i = 0; i < n; ++i) placeInGrid(i, gridBox(i));
 }
 
-bool Physics::needsRebuild() const {
-  // Cells left empty by colliders that moved on pile up: start afresh when they outnumber the rest.
-  return entriesDirty_ || grid_.members() != entries_.size() ||
-         grid_.emptyCellCount() > 2 * (grid_.cellCount() - grid_.emptyCellCount()) + 1024;
-}
+bool Physics::needsRebuild() const { return entriesDirty_ || grid_.members() != entries_.size(); }
 
 void Physics::findBodies(bool bodiesStale) const {
   entriesBodyKinds_ = bodyKinds_;
@@ -229,6 +239,7 @@ void Physics::findBodies(bool bodiesStale) const {
     }
     e.dynamic = e.body && e.body->isDynamic();
     if (e.dynamic) dynamicEntries_.push_back(i);
+    syncNear(i);
   }
 }
 
@@ -260,6 +271,7 @@ void Physics::refresh() const {
       placeInGrid(i, gridBox(i));
     }
     e.trigger = c->isTrigger;
+    syncNear(i);
     if (e.version != c->pairedVersion_ || e.trigger != c->pairedTrigger_) markChanged(i);
   }
   noted_.clear();
@@ -268,10 +280,14 @@ void Physics::refresh() const {
 
 template <class Fn>
 void Physics::forCandidates(uint32_t i, Fn fn) const {
-  const uint64_t search = ++searches_;
+  auto search = static_cast<uint32_t>(++searches_);
+  if (search == 0) {  // the count came round: no entry may look met already
+    for (Near& n : near_) n.seenBy = 0;
+    search = static_cast<uint32_t>(++searches_);
+  }
   auto consider = [&](uint32_t j) {
-    Entry& f = entries_[j];
-    if (j == i || f.seenBy == search || !f.finite) return;
+    Near& f = near_[j];
+    if (j == i || f.seenBy == search || !(f.flags & Near::kFinite)) return;
     f.seenBy = search;
     fn(j);
   };
@@ -306,7 +322,7 @@ std::optional<RaycastHit> Physics::raycast(Vec3 origin, Vec3 direction, float ma
   };
   for (uint32_t i : grid_.big()) test(i);
   bool walked = broadPhase_ == BroadPhase::Grid &&
-                grid_.walkRay(origin, dir, maxDistance, entries_.size(), [&](const std::vector<uint32_t>& members) {
+                grid_.walkRay(origin, dir, maxDistance, entries_.size(), [&](const auto& members) {
                   for (uint32_t i : members) test(i);
                   return bestDistance;
                 });
@@ -432,6 +448,7 @@ void Physics::moveBodies(float dt) {
       Entry& e = entries_[moverEntries_[k]];
       e.shape.translate(by);
       e.bounds = {e.bounds.min + by, e.bounds.max + by};
+      near_[moverEntries_[k]].bounds = e.bounds;
       e.moved = true;
       markChanged(moverEntries_[k]);
     }
@@ -519,6 +536,7 @@ void Physics::moveBodies(float dt) {
   for (uint32_t i : dynamicEntries_) {
     Entry& e = entries_[i];
     e.finite = isFinite(e.bounds);
+    syncNear(i);
     placeInGrid(i, gridBox(i));
     moverOf_[i] = -1;
   }
@@ -528,7 +546,7 @@ void Physics::moveBodies(float dt) {
   for (std::size_t k = 0; k < candidates_.size(); ++k) {
     if (!touches_[k].touching) continue;
     const Entry &a = entries_[candidates_[k].first], &b = entries_[candidates_[k].second];
-    Pair p{a.collider->id_, b.collider->id_, a.collider, b.collider, candidates_[k].first, candidates_[k].second};
+    Pair p{a.id, b.id, a.collider, b.collider, candidates_[k].first, candidates_[k].second};
     if (!std::binary_search(contactPairs_.begin(), contactPairs_.end(), p)) {
       PendingEvent e;
       e.kind = PendingEvent::Kind::Collide;
@@ -555,6 +573,11 @@ void Physics::findTriggerPairs() {
   if (all)
     for (uint32_t i = 0; i < entries_.size(); ++i) markChanged(i);
   auto accept = [&](uint32_t i, uint32_t j) {
+    // On the packed view first: a body on a side, a trigger on a side, boxes that meet.
+    const Near &na = near_[i], &nb = near_[j];
+    if (!((na.flags | nb.flags) & Near::kBody) || !((na.flags | nb.flags) & Near::kTrigger) ||
+        !na.bounds.overlaps(nb.bounds))
+      return false;
     const Entry &a = entries_[i], &b = entries_[j];
     if (!a.body && !b.body) return false;
     if (!a.trigger && !b.trigger) return false;
@@ -575,7 +598,7 @@ void Physics::findTriggerPairs() {
   for (uint32_t i : changedList_) {
     if (broadPhase_ != BroadPhase::Grid) break;
     forCandidates(i, [&](uint32_t j) {
-      if (entries_[j].changed && j < i) return;  // that one has already looked at this pair
+      if (isChanged(j) && j < i) return;  // that one has already looked at this pair
       uint32_t lo = std::min(i, j), hi = std::max(i, j);
       if (accept(lo, hi)) candidates_.emplace_back(lo, hi);
     });
@@ -584,17 +607,21 @@ void Physics::findTriggerPairs() {
 
   // This step's pairs: the ones that stand, merged in pair order with the ones found again.
   nextPairs_.clear();
-  auto changed = [&](uint32_t entry) { return entries_[entry].changed; };
+  auto changed = [&](uint32_t entry) { return isChanged(entry); };
   std::size_t o = 0, k = 0;
   auto freshPair = [&](std::size_t at) {
     const Entry &a = entries_[candidates_[at].first], &b = entries_[candidates_[at].second];
-    return Pair{a.collider->id_, b.collider->id_, a.collider, b.collider, candidates_[at].first, candidates_[at].second};
+    return Pair{a.id, b.id, a.collider, b.collider, candidates_[at].first, candidates_[at].second};
+  };
+  // Entries are in id order, so pairs of entries sort as the pairs of their colliders' ids.
+  auto before = [&](std::size_t fresh, const Pair& old) {
+    return candidates_[fresh] < IndexPair{old.ia, old.ib};
   };
   while (true) {
     while (o < triggerPairs_.size() && (changed(triggerPairs_[o].ia) || changed(triggerPairs_[o].ib))) ++o;
     bool haveOld = o < triggerPairs_.size(), haveNew = k < candidates_.size();
     if (!haveOld && !haveNew) break;
-    if (haveNew && (!haveOld || freshPair(k) < triggerPairs_[o]))
+    if (haveNew && (!haveOld || before(k, triggerPairs_[o])))
       nextPairs_.push_back(freshPair(k++));
     else
       nextPairs_.push_back(triggerPairs_[o++]);
@@ -628,7 +655,7 @@ void Physics::findTriggerPairs() {
   // Looked at: the colliders' views are up to date until they change again.
   for (uint32_t i : changedList_) {
     Entry& e = entries_[i];
-    e.changed = false;
+    changedBits_[i / 64] = 0;
     e.collider->pairedVersion_ = e.version;
     e.collider->pairedTrigger_ = e.trigger;
   }
@@ -662,9 +689,14 @@ void toComponents(GameObject* object, uint32_t hook, Fn fn) {
 
 bool Physics::hears(uint32_t entry, uint32_t hook) const {
   // Found again once a component was added anywhere; one taken away leaves a look that finds less.
+  const uint64_t added = GameObject::componentsAdded() + 1;
+  if (added >> 32 != hearsHigh_) {
+    for (Entry& f : entries_) f.hearsAt = 0;
+    hearsHigh_ = added >> 32;
+  }
+  const auto now = static_cast<uint32_t>(added);
   Entry& e = entries_[entry];
-  const uint64_t now = GameObject::componentsAdded() + 1;
-  if (e.hearsAt != now) {
+  if (now == 0 || e.hearsAt != now) {
     uint32_t hooks = 0;
     for (GameObject* object : Listeners(*e.collider, e.body).objects)
       for (std::size_t i = 0; object && i < object->components().size(); ++i)

@@ -121,20 +121,31 @@ class Physics final : public Service, private TransformWatcher {
   void noteForce(Rigidbody& b);
 
  private:
-  struct Entry {  // a collider as the world sees it on this step, kept between steps
+  // A collider as the world sees it on this step, kept between steps. What the partner search and
+  // the pair merge read of every entry they meet fits the first cache line.
+  struct alignas(64) Entry {
     Collider* collider = nullptr;
     Rigidbody* body = nullptr;
-    uint64_t version = 0;  // the collider's shape version the shape was copied at
-    uint64_t seenBy = 0;   // the last partner search that met it
+    uint64_t id = 0;       // the collider's
     bool trigger = false;
     bool dynamic = false;  // moves with a dynamic body
     bool finite = true;    // a shape with no NaN or infinity: one that takes part
     bool moved = false;    // shifted by this step's motion: its shape must be read again
-    bool changed = false;  // its trigger pairs are looked at again on the next trigger pass
-    uint8_t hears = 0;      // the hooks its object and its body's object have (kHookTrigger...)
-    uint64_t hearsAt = 0;   // GameObject::componentsAdded() + 1 when `hears` was found; 0: never
-    WorldShape shape;
+    uint8_t hears = 0;     // the hooks its object and its body's object have (kHookTrigger...)
     Bounds bounds;
+    uint32_t hearsAt = 0;  // the low half of GameObject::componentsAdded() + 1 when `hears` was
+                           // found (0: never); every entry is found again when the high half moves
+    // read when its shape is
+    uint64_t version = 0;  // the collider's shape version the shape was copied at
+    WorldShape shape;
+  };
+  // What a partner search reads of each entry it meets, by entry, packed close: in a large world the
+  // entries the grid names are scattered, and most are passed over on these alone.
+  struct alignas(32) Near {  // two to a cache line, never one across two
+    enum : uint8_t { kFinite = 1, kTrigger = 2, kBody = 4 };
+    Bounds bounds;
+    uint32_t seenBy = 0;  // the last partner search that met it
+    uint8_t flags = 0;
   };
   struct Pair {  // a current trigger pair or contact
     uint64_t a = 0, b = 0;  // collider ids, a < b
@@ -201,13 +212,19 @@ class Physics final : public Service, private TransformWatcher {
 
   // the entries and the grid: brought up to date by queries too, hence mutable
   mutable std::vector<Entry> entries_;  // one per collider, by id
+  mutable std::vector<Near> near_;       // the same, as the partner search reads them
+  void syncNear(uint32_t i) const;      // after an entry's bounds, flags or body changed
   mutable bool entriesDirty_ = true;    // the colliders in the world changed
   mutable CellGrid grid_;
   mutable std::size_t gridBuiltFor_ = 0;  // how many colliders the grid's cell size was chosen for
   mutable uint64_t searches_ = 0;
+  mutable uint64_t hearsHigh_ = 0;  // the high half of the components count the entries' hearsAt go with
   mutable uint64_t entriesBodiesEpoch_ = 0;  // the bodies epoch and reparent count the entries' bodies
   mutable uint64_t entriesReparents_ = 0;    // were found at
   mutable std::vector<uint32_t> changedList_;  // the entries marked changed
+  // the same as bits by entry: their trigger pairs are looked at again on the next trigger pass
+  mutable std::vector<uint64_t> changedBits_;
+  [[nodiscard]] bool isChanged(uint32_t i) const { return (changedBits_[i / 64] >> (i % 64)) & 1; }
   mutable std::vector<Collider*> noted_;        // colliders to look at again (nullptr: left since)
   mutable const GameObject* lastNoted_ = nullptr;  // the object whose colliders were noted last
   mutable uint64_t entriesBuilt_ = 0;           // counts the times the entries were made afresh

@@ -1,0 +1,77 @@
+// The physics world's grid of cells, on its own: members that wander far, crowd into cells and
+// cover more cells than a record holds in place.
+#include "platform/physics/CellGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <random>
+#include <set>
+#include <tuple>
+#include <vector>
+
+namespace ls::test {
+namespace {
+
+using Cell = std::tuple<int64_t, int64_t, int64_t>;
+
+std::vector<Cell> cellsOf(const Bounds& b) {  // with cells of edge 1
+  std::vector<Cell> out;
+  for (auto x = static_cast<int64_t>(std::floor(b.min.x)); x <= static_cast<int64_t>(std::floor(b.max.x)); ++x)
+    for (auto y = static_cast<int64_t>(std::floor(b.min.y)); y <= static_cast<int64_t>(std::floor(b.max.y)); ++y)
+      for (auto z = static_cast<int64_t>(std::floor(b.min.z)); z <= static_cast<int64_t>(std::floor(b.max.z)); ++z)
+        out.emplace_back(x, y, z);
+  return out;
+}
+
+// After every round of moves each member's neighbours are exactly the members it shares a cell
+// with, and the grid holds exactly the cells that have members: the cells emptied on the way (many,
+// as the members drift) have left the table one by one without losing any cell behind them.
+TEST(CellGrid, NeighboursAndCellsFollowMembersThatWanderFar) {
+  constexpr uint32_t kMembers = 60;
+  CellGrid grid;
+  grid.reset(1.0f, kMembers);
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> where(-6, 6), size(0.1f, 2.2f), step(-1.5f, 1.5f);
+  std::vector<Bounds> boxes(kMembers);
+  auto put = [&](uint32_t i, Vec3 centre) {
+    Vec3 half{size(rng) / 2, size(rng) / 4, size(rng) / 2};
+    boxes[i] = {centre - half, centre + half};
+    grid.place(i, boxes[i]);
+  };
+  for (uint32_t i = 0; i < kMembers; ++i) put(i, {where(rng), where(rng) * 0.2f, where(rng)});
+
+  std::size_t crowded = 0, wide = 0;  // cells of more than 4 members, members of more than 8 cells
+  for (int round = 0; round < 150; ++round) {
+    for (uint32_t i = round % 3; i < kMembers; i += 3) {
+      Vec3 c = (boxes[i].min + boxes[i].max) * 0.5f;
+      put(i, c + Vec3{step(rng) + 0.4f, step(rng) * 0.1f, step(rng)});  // drifting along x
+    }
+    std::map<Cell, int> occupied;  // members in each cell
+    std::vector<std::set<Cell>> cellsOfMember(kMembers);
+    for (uint32_t i = 0; i < kMembers; ++i) {
+      for (const Cell& c : cellsOf(boxes[i])) cellsOfMember[i].insert(c);
+      for (const Cell& c : cellsOfMember[i]) ++occupied[c];
+      if (cellsOfMember[i].size() > 8) ++wide;
+    }
+    for (auto& [cell, members] : occupied)
+      if (members > 4) ++crowded;
+    ASSERT_EQ(grid.cellCount(), occupied.size()) << "round " << round;
+    for (uint32_t i = 0; i < kMembers; ++i) {
+      std::set<uint32_t> found, expected;
+      grid.forNeighbours(i, [&](uint32_t j) {
+        if (j != i) found.insert(j);
+      });
+      for (uint32_t j = 0; j < kMembers; ++j)
+        for (const Cell& c : cellsOfMember[j])
+          if (j != i && cellsOfMember[i].count(c)) expected.insert(j);
+      ASSERT_EQ(found, expected) << "member " << i << ", round " << round;
+    }
+  }
+  EXPECT_GT(crowded, 0u);
+  EXPECT_GT(wide, 0u);
+}
+
+}  // namespace
+}  // namespace ls::test
