@@ -253,9 +253,7 @@ std::vector<std::unique_ptr<GameObject>> SceneReader::readFile(const std::filesy
   return readText(text, file);
 }
 
-
 namespace {
-
 bool inside(const std::filesystem::path& file, const std::filesystem::path& folder) {
   auto rel = file.lexically_relative(folder);
   return !rel.empty() && *rel.begin() != "..";

@@ -126,6 +126,7 @@ class SceneReader {
   void fileError(const std::filesystem::path& file, const std::string& where, const std::string& message);
   // Check that an included file lies inside one of includeRoots_; false with a message if not.
   bool includeAllowed(const std::filesystem::path& file, const std::filesystem::path& canon);
+  // Get the absolute, link-free form of `p`: folders resolved once per reading (SceneReaderFiles.cpp).
   std::filesystem::path canonicalOf(const std::filesystem::path& p);
 
 
