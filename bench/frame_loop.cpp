@@ -80,8 +80,7 @@ void PerTypeLoop(benchmark::State& state) {
 }
 BENCHMARK(PerTypeLoop)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
-void FrameWithActiveObjects(benchmark::State& state) {
-  ls::Runner run;
+void addTickers(ls::Runner& run) {
   for (int i = 0; i < kObjects; ++i) {
     ls::GameObject* o = run.engine().createObject("O");
     switch (i * 4 / kObjects) {
@@ -91,6 +90,11 @@ void FrameWithActiveObjects(benchmark::State& state) {
       default: o->addComponent<TickerFour>(); break;
     }
   }
+}
+
+void FrameWithActiveObjects(benchmark::State& state) {
+  ls::Runner run;
+  addTickers(run);
   run.frames(2);
   long ticks = 0;
   for (ls::GameObject* o : run.engine().roots()) ticks += o->getComponent<Ticker>()->ticks;
@@ -98,6 +102,24 @@ void FrameWithActiveObjects(benchmark::State& state) {
   for (auto _ : state) run.engine().frame();
 }
 BENCHMARK(FrameWithActiveObjects)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+
+// The same frame with one component switched off and another on before each: the lists follow
+// the change, where a rebuild would walk all 10,000 objects (3.2x the frame when the lists were
+// rebuilt). The change may cost less than the frame's own updates.
+void FrameWithOneChange(benchmark::State& state) {
+  ls::Runner run;
+  addTickers(run);
+  run.frames(2);
+  std::vector<ls::GameObject*> roots = run.engine().roots();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    roots[i % roots.size()]->components().front()->setEnabled(true);
+    i += 7919;  // a prime: the changes wander over the whole list
+    roots[i % roots.size()]->components().front()->setEnabled(false);
+    run.engine().frame();
+  }
+}
+BENCHMARK(FrameWithOneChange)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 void EmptyFrame(benchmark::State& state) {
   ls::Runner run;
@@ -125,6 +147,8 @@ int main(int argc, char** argv) {
       argc, argv,
       {{"frame, 10,000 updating components, vs real indirect calls", "FrameWithActiveObjects", "IndirectCalls", 0.5,
         false, "a frame"},
+       {"frame, 10,000 updating components, one switched off and one on before it, vs none", "FrameWithOneChange",
+        "FrameWithActiveObjects", 2.0, false, "a frame"},
        {"per-type loop of direct calls (reference), vs real indirect calls", "PerTypeLoop", "IndirectCalls", 0.5,
         false},
        {"frame with 10,000 inactive objects, vs an empty frame", "FrameWithInactiveObjects", "EmptyFrame", 1.5, false,

@@ -9,20 +9,20 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_set>
 
 namespace ls {
 
 // Where components stand in hierarchy order, as keys that compare in that order: the root's place
 // among the roots, each ancestor's place among its siblings counted from 1, then 0 (an object's
-// own components come before its children) and the component's place on its object. A long sibling list is indexed once, on its first use, so a scene's worth of keys costs
-// what the scene's size does.
+// own components come before its children) and the component's place on its object. Each object
+// remembers its sibling place; a stale one is found again for the whole sibling list at once, so
+// keys cost the depth of the hierarchy, not the length of its lists.
 class Engine::PlaceFinder {
  public:
   explicit PlaceFinder(const std::vector<std::unique_ptr<GameObject>>& roots) : roots_(roots) {}
 
   // Append the key of `c` to `out`.
-  void append(const Component& c, std::vector<uint32_t>& out) {
+  void append(const Component& c, std::vector<uint32_t>& out) const {
     const std::size_t begin = out.size();
     const GameObject& o = *c.object_;
     uint32_t index = 0;
@@ -37,24 +37,14 @@ class Engine::PlaceFinder {
   }
 
  private:
-  uint32_t siblingIndex(const GameObject& o) {
+  uint32_t siblingIndex(const GameObject& o) const {
     const auto& list = o.parent_ ? o.parent_->children_ : roots_;
-    constexpr std::size_t kShortList = 16;
-    if (list.size() <= kShortList) {
-      for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i].get() == &o) return static_cast<uint32_t>(i);
-      return UINT32_MAX;
-    }
-    const void* owner = o.parent_ ? static_cast<const void*>(o.parent_) : static_cast<const void*>(&roots_);
-    if (indexedLists_.insert(owner).second)
-      for (std::size_t i = 0; i < list.size(); ++i) indexOf_[list[i].get()] = static_cast<uint32_t>(i);
-    auto it = indexOf_.find(&o);
-    return it == indexOf_.end() ? UINT32_MAX : it->second;
+    if (o.siblingHint_ < list.size() && list[o.siblingHint_].get() == &o) return o.siblingHint_;
+    for (std::size_t i = 0; i < list.size(); ++i) list[i]->siblingHint_ = static_cast<uint32_t>(i);
+    return o.siblingHint_ < list.size() && list[o.siblingHint_].get() == &o ? o.siblingHint_ : UINT32_MAX;
   }
 
   const std::vector<std::unique_ptr<GameObject>>& roots_;
-  std::unordered_map<const GameObject*, uint32_t> indexOf_;  // objects of the long sibling lists
-  std::unordered_set<const void*> indexedLists_;             // their parents (or the roots)
 };
 
 namespace {
@@ -177,7 +167,10 @@ void Engine::updateFrameLists() {
 }
 
 void Engine::placeJoiners(FrameList& l, PlaceFinder& places) {
+  // Members before `from` keep their place, and their slots stand.
+  std::size_t from = l.members.size();
   if (l.holes) {
+    from = static_cast<std::size_t>(std::find(l.members.begin(), l.members.end(), nullptr) - l.members.begin());
     std::erase(l.members, nullptr);
     l.holes = 0;
   }
@@ -226,18 +219,18 @@ void Engine::placeJoiners(FrameList& l, PlaceFinder& places) {
         at[j] = m;
       }
     }
-    std::vector<Component*> merged;
-    merged.reserve(l.members.size() + order.size());
-    std::size_t m = 0;
-    for (std::size_t j = 0; j < order.size(); ++j) {
-      while (m < at[j]) merged.push_back(l.members[m++]);
-      merged.push_back(l.joining[order[j]]);
+    // Merged in place from the back: the members before the first joiner's place stay put.
+    from = std::min(from, at[0]);
+    std::size_t m = l.members.size();
+    l.members.resize(m + order.size());
+    std::size_t out = l.members.size();
+    for (std::size_t j = order.size(); j-- > 0;) {
+      while (m > at[j]) l.members[--out] = l.members[--m];
+      l.members[--out] = l.joining[order[j]];
     }
-    while (m < l.members.size()) merged.push_back(l.members[m++]);
-    l.members = std::move(merged);
     l.joining.clear();
   }
-  for (std::size_t i = 0; i < l.members.size(); ++i) l.members[i]->*l.slot = static_cast<uint32_t>(i);
+  for (std::size_t i = from; i < l.members.size(); ++i) l.members[i]->*l.slot = static_cast<uint32_t>(i);
 }
 
 }  // namespace ls

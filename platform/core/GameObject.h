@@ -187,6 +187,9 @@ class GameObject final : public Object {
   bool destroyPending_ = false;
   bool inWorld_ = false;         // a root attached to the engine (objects being built are not)
   bool destroyRemoved_ = false;  // being removed: never active again
+  // Where it last stood among its siblings (or the roots), for the engine's frame lists: checked
+  // before use, and found again with every sibling's when a move made it stale.
+  mutable uint32_t siblingHint_ = 0;
   GameObject* parent_ = nullptr;
   uint64_t transformStamp_ = 0;  // beside the parent: a walk up the hierarchy reads both
   uint32_t watches_ = 0;         // watches on this object and below; the watcher is told of moves

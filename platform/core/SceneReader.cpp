@@ -11,9 +11,6 @@
 #include <limits>
 #include <set>
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 using nlohmann::json;
 
 namespace ls {
@@ -25,23 +22,6 @@ struct SceneReader::Deferred {
   std::function<void(Object*)> assign;
   GameObject* from;
   Place where;
-};
-
-// A folder that several files are read from: its resolved form, and which of its entries are
-// links (from one listing of the folder, made when its second file is read).
-struct SceneReader::Folder {
-  std::filesystem::path given, canon;
-  std::size_t seen = 0;
-  std::unordered_map<std::string, bool> isLink;  // by name; an entry not listed is looked at on its own
-
-  void list() {
-    DIR* d = ::opendir(given.empty() ? "." : given.c_str());
-    if (!d) return;
-    // A folder far larger than any level's is left to one look per file.
-    for (dirent* e; (e = ::readdir(d)) && isLink.size() < 4096;)
-      if (e->d_type != DT_UNKNOWN) isLink.emplace(e->d_name, e->d_type == DT_LNK);
-    ::closedir(d);
-  }
 };
 
 bool jsonFitsInt(const json& j) {
@@ -273,41 +253,7 @@ std::vector<std::unique_ptr<GameObject>> SceneReader::readFile(const std::filesy
   return readText(text, file);
 }
 
-
-// The absolute, symlink-free form of `p`, for telling whether one path lies inside another. A
-// level's files share a few folders: each folder is resolved once per reading, and a file that is
-// no link of its own is its folder's form plus its name.
-std::filesystem::path SceneReader::canonicalOf(const std::filesystem::path& p) {
-  auto slow = [](const std::filesystem::path& q) {
-    std::error_code ec;
-    auto c = std::filesystem::weakly_canonical(std::filesystem::absolute(q, ec), ec);
-    return ec ? std::filesystem::absolute(q, ec).lexically_normal() : c;
-  };
-  auto name = p.filename();
-  if (name.empty() || name == "." || name == "..") return slow(p);
-  auto folder = p.parent_path();
-  Folder* f = nullptr;
-  for (auto& known : folders_)
-    if (known->given == folder) f = known.get();
-  if (!f) {
-    folders_.push_back(std::make_unique<Folder>());
-    f = folders_.back().get();
-    f->given = folder;
-    f->canon = slow(folder.empty() ? std::filesystem::path(".") : folder);
-  }
-  if (++f->seen == 2) f->list();
-  auto listed = f->isLink.find(name.native());
-  if (listed == f->isLink.end()) {
-    struct stat st {};
-    if (::lstat(p.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return slow(p);
-  } else if (listed->second) {
-    return slow(p);
-  }
-  return f->canon / name;
-}
-
 namespace {
-
 bool inside(const std::filesystem::path& file, const std::filesystem::path& folder) {
   auto rel = file.lexically_relative(folder);
   return !rel.empty() && *rel.begin() != "..";

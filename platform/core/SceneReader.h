@@ -126,6 +126,7 @@ class SceneReader {
   void fileError(const std::filesystem::path& file, const std::string& where, const std::string& message);
   // Check that an included file lies inside one of includeRoots_; false with a message if not.
   bool includeAllowed(const std::filesystem::path& file, const std::filesystem::path& canon);
+  // Get the absolute, link-free form of `p`: folders resolved once per reading (SceneReaderFiles.cpp).
   std::filesystem::path canonicalOf(const std::filesystem::path& p);
 
 
@@ -165,7 +166,14 @@ class SceneReader {
   // Includes resolve inside the content folder, and inside the folder of a scene file read from
   // outside it (a test's fixture named by its path).
   std::vector<std::filesystem::path> includeRoots_;
-  struct Folder;
+  // A folder that several files are read from: its resolved form, and which of its entries are
+  // links (from one listing of the folder, made when its second file is read).
+  struct Folder {
+    std::filesystem::path given, canon;
+    std::size_t seen = 0;
+    std::unordered_map<std::string, bool> isLink;  // by name; an entry not listed is looked at on its own
+    void list();
+  };
   std::vector<std::unique_ptr<Folder>> folders_;  // the folders of the files read, for canonicalOf
   std::vector<std::unique_ptr<Deferred>> deferred_;
   std::vector<std::function<void()>> checks_;

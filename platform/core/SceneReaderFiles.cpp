@@ -1,7 +1,10 @@
-// Parsed scene files kept by the process. The bot and the game load the same scenes again and
-// again (menu, level selection, loading screen, a level and its includes); a file whose bytes are
-// the ones parsed before is not parsed again. The bytes are compared in full, so a file edited on
-// disk (hot reload) is always parsed afresh.
+// The scene reader's files: where they lie (folders resolved once, links followed) and the parsed
+// files kept by the process.
+//
+// The bot and the game load the same scenes again and again (menu, level selection, loading
+// screen, a level and its includes): a file whose bytes are the ones parsed before is not parsed
+// again. The bytes are compared in full, so a file edited on disk (hot reload) is always parsed
+// afresh.
 #include "platform/core/SceneReader.h"
 
 #include <nlohmann/json.hpp>
@@ -9,7 +12,57 @@
 #include <mutex>
 #include <unordered_map>
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 namespace ls {
+
+// ---- where files lie -----------------------------------------------------------------------
+
+// One listing of the folder tells which of its entries are links.
+void SceneReader::Folder::list() {
+  DIR* d = ::opendir(given.empty() ? "." : given.c_str());
+  if (!d) return;
+  // A folder far larger than any level's is left to one look per file.
+  for (dirent* e; (e = ::readdir(d)) && isLink.size() < 4096;)
+    if (e->d_type != DT_UNKNOWN) isLink.emplace(e->d_name, e->d_type == DT_LNK);
+  ::closedir(d);
+}
+
+// The absolute, symlink-free form of `p`, for telling whether one path lies inside another. A
+// level's files share a few folders: each folder is resolved once per reading, and a file that is
+// no link of its own is its folder's form plus its name.
+std::filesystem::path SceneReader::canonicalOf(const std::filesystem::path& p) {
+  auto slow = [](const std::filesystem::path& q) {
+    std::error_code ec;
+    auto c = std::filesystem::weakly_canonical(std::filesystem::absolute(q, ec), ec);
+    return ec ? std::filesystem::absolute(q, ec).lexically_normal() : c;
+  };
+  auto name = p.filename();
+  if (name.empty() || name == "." || name == "..") return slow(p);
+  auto folder = p.parent_path();
+  Folder* f = nullptr;
+  for (auto& known : folders_)
+    if (known->given == folder) f = known.get();
+  if (!f) {
+    folders_.push_back(std::make_unique<Folder>());
+    f = folders_.back().get();
+    f->given = folder;
+    f->canon = slow(folder.empty() ? std::filesystem::path(".") : folder);
+  }
+  if (++f->seen == 2) f->list();
+  auto listed = f->isLink.find(name.native());
+  if (listed == f->isLink.end()) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return slow(p);
+  } else if (listed->second) {
+    return slow(p);
+  }
+  return f->canon / name;
+}
+
+// ---- parsed files kept -----------------------------------------------------------------------
+
 namespace {
 
 class ParsedFiles {

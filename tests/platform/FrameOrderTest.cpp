@@ -196,6 +196,22 @@ TEST_F(FrameOrder, ChangesDuringThePassTakeTheirPlaceFromTheNextFrame) {
   }
 }
 
+TEST_F(FrameOrder, AKeptObjectUpdatesOnAcrossASceneChangeAndTheNewSceneJoinsInOrder) {
+  ASSERT_TRUE(run.loadSceneJson(R"({"objects": [
+      {"name": "Music", "keepOnLoad": true, "components": [{"type": "OrderSpyB"}]},
+      {"name": "Menu", "components": [{"type": "OrderSpyA"}]}]})", "one").ok());
+  auto* music = eng.findPath("Music")->getComponent<OrderSpyB>();
+  EXPECT_EQ(updatesOfOneFrame(), (std::vector<Call>{{eng.findPath("Menu")->getComponent<OrderSpyA>(), 'u'}, {music, 'u'}}));
+  ASSERT_TRUE(run.loadSceneJson(R"({"objects": [
+      {"name": "Game", "components": [{"type": "OrderSpyB"}, {"type": "OrderSpyA"}],
+       "children": [{"name": "Child", "components": [{"type": "OrderSpyA"}]}]}]})", "two").ok());
+  GameObject* game = eng.findPath("Game");
+  EXPECT_EQ(updatesOfOneFrame(), (std::vector<Call>{{game->getComponent<OrderSpyA>(), 'u'},
+                                                    {game->find("Child")->getComponent<OrderSpyA>(), 'u'},
+                                                    {music, 'u'},
+                                                    {game->getComponent<OrderSpyB>(), 'u'}}));
+}
+
 // Random changes between frames, many frames: each frame's calls are the ones the hierarchy as it
 // stands gives, however the lists got there (few or many joining at once, long sibling lists,
 // moves, activity, enabling, removal, copies).
