@@ -1,6 +1,7 @@
 // A settled physics step allocates nothing: the grid, the entries, the pair lists and the scratch
 // live from step to step, so a step's cost does not hang on the heap's state. Allocations are
-// counted by replacing the global operator new of this test program (counting only).
+// counted by replacing the global operator new of this test program (counting only); the sanitizer
+// build keeps the sanitizer's own, and skips the count.
 #include "app/Runner.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -15,9 +16,23 @@
 #include <random>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define LS_COUNT_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LS_COUNT_ALLOCATIONS 0
+#endif
+#endif
+#ifndef LS_COUNT_ALLOCATIONS
+#define LS_COUNT_ALLOCATIONS 1
+#endif
+
 namespace {
 std::atomic<long> allocations{0};
+}  // namespace
 
+#if LS_COUNT_ALLOCATIONS
+namespace {
 void* allocate(std::size_t n, std::size_t align = 0) {
   allocations.fetch_add(1, std::memory_order_relaxed);
   if (n == 0) n = 1;
@@ -39,6 +54,7 @@ void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#endif
 
 namespace ls::test {
 namespace {
@@ -54,6 +70,7 @@ class Listener : public Component {
 // cells empty), a trigger volume that hears its stays, boxes falling onto a floor and resting
 // there; once settled, the steps themselves ask the heap for nothing.
 TEST(PhysicsStep, SettledStepsAllocateNothing) {
+  if (!LS_COUNT_ALLOCATIONS) GTEST_SKIP() << "the sanitizer's own operator new is in place";
   Runner run;
   Engine& e = run.engine();
   Physics& world = e.service<Physics>();
