@@ -112,6 +112,7 @@ void Engine::leaveFrameLists(Component& c) {
     if (slot < Component::kJoining) {
       l.members[slot] = nullptr;
       ++l.holes;
+      l.firstHole = std::min<std::size_t>(l.firstHole, slot);
       if (!l.changed) {
         l.changed = true;
         changedLists_.push_back(&l);
@@ -131,6 +132,7 @@ void Engine::updateFrameLists() {
     if (slot < Component::kJoining && (!listed || moved)) {
       l.members[slot] = nullptr;
       ++l.holes;
+      l.firstHole = std::min<std::size_t>(l.firstHole, slot);
       slot = Component::kNotListed;
       touched = true;
     }
@@ -170,9 +172,11 @@ void Engine::placeJoiners(FrameList& l, PlaceFinder& places) {
   // Members before `from` keep their place, and their slots stand.
   std::size_t from = l.members.size();
   if (l.holes) {
-    from = static_cast<std::size_t>(std::find(l.members.begin(), l.members.end(), nullptr) - l.members.begin());
-    std::erase(l.members, nullptr);
+    from = l.firstHole;
+    l.members.erase(std::remove(l.members.begin() + static_cast<std::ptrdiff_t>(from), l.members.end(), nullptr),
+                    l.members.end());
     l.holes = 0;
+    l.firstHole = SIZE_MAX;
   }
   if (!l.joining.empty()) {
     FrameListKeys joinKeys;
@@ -225,7 +229,11 @@ void Engine::placeJoiners(FrameList& l, PlaceFinder& places) {
     l.members.resize(m + order.size());
     std::size_t out = l.members.size();
     for (std::size_t j = order.size(); j-- > 0;) {
-      while (m > at[j]) l.members[--out] = l.members[--m];
+      auto first = l.members.begin();
+      std::move_backward(first + static_cast<std::ptrdiff_t>(at[j]), first + static_cast<std::ptrdiff_t>(m),
+                         first + static_cast<std::ptrdiff_t>(out));
+      out -= m - at[j];
+      m = at[j];
       l.members[--out] = l.joining[order[j]];
     }
     l.joining.clear();

@@ -44,6 +44,7 @@ struct Engine::FrameList {
   std::vector<Component*> members;
   std::vector<Component*> joining;            // to be placed when the list is brought up to date
   std::size_t holes = 0;                      // members that left
+  std::size_t firstHole = SIZE_MAX;           // the first of them
   bool changed = false;                       // among the lists to bring up to date
 };
 
