@@ -131,6 +131,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
 }
 
 void GameObject::watchTransform(TransformWatcher& watcher) {
+  ++ownWatches_;
   for (GameObject* o = this; o; o = o->parent_) {
     ++o->watches_;
     o->watcher_ = &watcher;
@@ -138,6 +139,7 @@ void GameObject::watchTransform(TransformWatcher& watcher) {
 }
 
 void GameObject::unwatchTransform() {
+  if (ownWatches_) --ownWatches_;
   for (GameObject* o = this; o; o = o->parent_)
     if (o->watches_ && --o->watches_ == 0) o->watcher_ = nullptr;
 }

@@ -104,6 +104,7 @@ class GameObject final : public Object {
   void watchTransform(TransformWatcher& watcher);
   void unwatchTransform();
   [[nodiscard]] uint32_t transformWatches() const { return watches_; }  // on this object and below
+  [[nodiscard]] uint32_t ownTransformWatches() const { return ownWatches_; }  // put on this object
   [[nodiscard]] Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
   void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(Quat::euler(degrees)); }
 
@@ -193,6 +194,7 @@ class GameObject final : public Object {
   GameObject* parent_ = nullptr;
   uint64_t transformStamp_ = 0;  // beside the parent: a walk up the hierarchy reads both
   uint32_t watches_ = 0;         // watches on this object and below; the watcher is told of moves
+  uint32_t ownWatches_ = 0;      // those put on this object itself
   TransformWatcher* watcher_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -116,12 +116,14 @@ void Physics::transformChanged(GameObject& moved) {
 }
 
 void Physics::noteBelow(const GameObject& o) const {
-  // Every collider on the object and below it moved with it; the watches say where they are.
-  uint32_t own = 0;
-  for (auto& comp : o.components())
-    if (auto* c = componentAs<Collider>(comp.get()); c && c->world_ == this) {
+  // Every collider on the object and below it moved with it; the watches say where they are, and
+  // the look at the object's components stops at the last collider of the world on it.
+  const uint32_t own = o.ownTransformWatches();
+  uint32_t found = 0;
+  for (std::size_t i = 0; found < own && i < o.components().size(); ++i)
+    if (auto* c = componentAs<Collider>(o.components()[i].get()); c && c->world_ == this) {
       noteCollider(*c);
-      ++own;
+      ++found;
     }
   if (o.transformWatches() <= own) return;
   for (std::size_t i = 0; i < o.childCount(); ++i)
