@@ -40,6 +40,9 @@ class Navigation final : public Service {
   // Times the process ran the slow bake itself, over all engines.
   [[nodiscard]] static int recastBakes();
 
+  // A new scene's walkers ask afresh: the points the last scene's asked for no longer widen it.
+  void onSceneUnloading() override { asked_.reset(); }
+
  private:
   static constexpr float kMargin = 8;  // open ground baked round the rest, metres
 

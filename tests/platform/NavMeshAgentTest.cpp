@@ -236,6 +236,15 @@ TEST_F(NavAgent, AWideGroundIsBakedRoundWhatStandsOnItAndAWalkFurtherOutWidensIt
   EXPECT_NEAR(far.corners.back().z, 60, 0.01);
   nav.findPath({70, 0, 60}, {0, 0, -5});
   EXPECT_EQ(nav.bakes(), 2) << "inside what is baked now";
+
+  // The scene loaded again: its walkers have asked for nothing far yet, so it takes the first,
+  // narrower bake again.
+  int runs = Navigation::recastBakes();
+  load(field);
+  NavPath again = nav.findPath({0, 0, -5}, {0, 0, 5});
+  EXPECT_EQ(Navigation::recastBakes(), runs);
+  ASSERT_EQ(again.corners.size(), round.corners.size());
+  EXPECT_NEAR(again.corners[1].x, 2.5f, 0.01f);
 }
 
 TEST_F(NavAgent, ASceneWithoutGroundHasNoMeshAndSaysSo) {
