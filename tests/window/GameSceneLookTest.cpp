@@ -41,16 +41,7 @@ test::Picture draw(window::GameWindow& w) {
 }
 
 std::unique_ptr<window::GameWindow> openOn(Runner& run) {
-  window::WindowOptions o;
-  o.width = 320;
-  o.height = 180;
-  o.hidden = true;
-  o.vsync = false;
-  o.extensions = false;  // the world alone: the canvases are the screens' tests
-  std::string err;
-  auto w = window::GameWindow::open(o, run.engine(), &err);
-  EXPECT_TRUE(w) << err;
-  return w;
+  return test::openHiddenWindow(run.engine(), 320, 180, false);  // the world alone: the canvases are the screens' tests
 }
 
 // Warm colours of the wooden floor and its rug; the light cream of the walls; the blue shirt.

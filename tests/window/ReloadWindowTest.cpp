@@ -26,14 +26,8 @@ class ReloadWindow : public ::testing::Test, protected test::EditableContent {
     LS_REQUIRE_DISPLAY();
     ASSERT_TRUE(open("reload-window"));
     reload::reloadSettings() = {};
-    window::WindowOptions o;
-    o.width = 480;
-    o.height = 270;
-    o.hidden = true;
-    o.vsync = false;
-    std::string err;
-    w = window::GameWindow::open(o, run->engine(), &err);
-    ASSERT_TRUE(w) << err;
+    w = test::openHiddenWindow(run->engine(), 480, 270);
+    ASSERT_TRUE(w);
     w->setClock(std::make_unique<window::FixedClock>(1.0f / 60.0f));
     overlay = w->find<window::ReloadOverlay>();
     ASSERT_TRUE(overlay && overlay->hotReload());

@@ -14,17 +14,7 @@ namespace {
 
 using namespace ls::replay;
 
-std::unique_ptr<window::GameWindow> openHidden(Runner& run) {
-  window::WindowOptions o;
-  o.width = 320;
-  o.height = 180;
-  o.hidden = true;
-  o.vsync = false;
-  std::string err;
-  auto w = window::GameWindow::open(o, run.engine(), &err);
-  EXPECT_TRUE(w) << err;
-  return w;
-}
+std::unique_ptr<window::GameWindow> openHidden(Runner& run) { return test::openHiddenWindow(run.engine(), 320, 180); }
 
 TEST(ReplayWindow, TheRealClocksFrameTimesRecordAndReplayExactly) {
   LS_REQUIRE_DISPLAY();

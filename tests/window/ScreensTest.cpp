@@ -24,14 +24,8 @@ namespace {
 class Screens : public ::testing::Test {
  protected:
   void open(int width = 1280, int height = 720) {
-    window::WindowOptions o;
-    o.width = width;
-    o.height = height;
-    o.hidden = true;
-    o.vsync = false;
-    std::string err;
-    win = window::GameWindow::open(o, run.engine(), &err);
-    ASSERT_TRUE(win) << err;
+    win = test::openHiddenWindow(run.engine(), width, height);
+    ASSERT_TRUE(win);
     win->setClock(std::make_unique<window::FixedClock>());
   }
   void frames(int n, bool show = false) {

@@ -40,6 +40,23 @@ struct Picture {
   [[nodiscard]] int distinctColours(int cap = 64) const;
 };
 
+// Open a hidden window of `width` by `height` on the engine, without vsync (tests draw as fast as
+// they ask); without `extensions` it draws the world alone, no canvases or overlays. A window that
+// cannot open fails the test with the reason and gives nullptr.
+[[nodiscard]] inline std::unique_ptr<window::GameWindow> openHiddenWindow(Engine& engine, int width, int height,
+                                                                         bool extensions = true) {
+  window::WindowOptions o;
+  o.width = width;
+  o.height = height;
+  o.hidden = true;
+  o.vsync = false;
+  o.extensions = extensions;
+  std::string err;
+  auto w = window::GameWindow::open(o, engine, &err);
+  EXPECT_TRUE(w) << err;
+  return w;
+}
+
 [[nodiscard]] Picture readPng(const std::string& file);
 [[nodiscard]] Picture readBackBuffer(window::GameWindow& w);
 

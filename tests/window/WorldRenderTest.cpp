@@ -21,14 +21,8 @@ class WorldRender : public ::testing::Test {
   void SetUp() override {
     LS_REQUIRE_DISPLAY();
     ASSERT_TRUE(run.loadSceneJson(kScene).ok());
-    window::WindowOptions o;
-    o.width = 320;
-    o.height = 180;
-    o.hidden = true;
-    o.vsync = false;
-    std::string err;
-    w = window::GameWindow::open(o, run.engine(), &err);
-    ASSERT_TRUE(w) << err;
+    w = test::openHiddenWindow(run.engine(), 320, 180);
+    ASSERT_TRUE(w);
   }
   test::Picture frame() {
     run.frames(1);
@@ -105,14 +99,8 @@ TEST(WorldRenderPictures, TextsInTheSceneShowAndAMissingPictureShowsMagenta) {
     {"name": "Wall", "position": [0.9, 0, 0], "components": [{"type": "MeshRenderer", "size": [0.6, 0.6, 0.1], "material": "Broken"}]}
   ]})").ok());
   run.engine().resources().material("Broken")->mainTexture = std::make_shared<Texture>(Texture{"nothing", "Images/nothing"});
-  window::WindowOptions o;
-  o.width = 320;
-  o.height = 180;
-  o.hidden = true;
-  o.extensions = false;
-  std::string err;
-  auto w = window::GameWindow::open(o, run.engine(), &err);
-  ASSERT_TRUE(w) << err;
+  auto w = test::openHiddenWindow(run.engine(), 320, 180, false);
+  ASSERT_TRUE(w);
   run.frames(1);
   w->draw();
   test::Picture p = test::readBackBuffer(*w);
