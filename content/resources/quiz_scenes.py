@@ -63,7 +63,8 @@ def answer(k):
 
 def player(n, color):
     base = f"./PlayersObject/Player{n}"
-    panel = {"name": f"Player{n}", "position": [-100 + 200 * (n - 1), 0, 0],
+    # The round slides the strip of panels so that the current player's sits in the middle.
+    panel = {"name": f"Player{n}", "position": [100 + 200 * (n - 1), 0, 0],
              "components": [{"type": "RectTransform", "sizeDelta": [200, 100]}],
              "children": [text("Name"), text("Score", "0"),
                           {"name": "Lives", "components": [{"type": "RectTransform", "sizeDelta": [96, 16]},
@@ -263,6 +264,9 @@ def framed(o, sprite, color):
 
 
 def backdrop(canvas, color):
+    # A canvas inside another is laid out as an element of it: stretched, so that its backdrop
+    # covers the screen and not a square in the middle.
+    box(canvas, None, stretch=(0, 0))
     canvas.setdefault("children", []).insert(0, {"name": "Backdrop", "components": [
         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
         {"type": "Image", "color": list(color)}]})
@@ -304,15 +308,21 @@ def dress_screen(doc):
         label(find(a, "Text"), 28)
         box(find(a, "Image"), (64, 64), (-160, 0))
         sound_button(find(a, "ButtonPlaySound"), (170, 0))
+    # The round's own panel covers the screen, so the clock and the bonus can hold to its upper right
+    # corner: on a squarer screen than the design they move in with the edge instead of off it. The
+    # left is the progress strip's, which slides that way as the questions go by.
+    box(find(root, "Quiz"), None, stretch=(0, 0))
     timer = find(root, "Quiz/TimerIcon")
-    box(timer, (96, 96), (-520, 250))
+    box(timer, (96, 96), (540, 250))
+    look(timer, "RectTransform", anchorMin=[1, 1], anchorMax=[1, 1])
     bar = find(timer, "Bar")
     box(bar, None, stretch=(0, 0))
     look(bar, "Image", sprite="Images/ui_circle", fillMethod="Radial360")
     label(find(timer, "Text"), 30)
     box(find(timer, "Text"), None, stretch=(0, 0))
     bonus = find(root, "Quiz/Bonus")
-    box(bonus, (260, 60), (480, 250))
+    box(bonus, (180, 60), (370, 250))
+    look(bonus, "RectTransform", anchorMin=[1, 1], anchorMax=[1, 1])
     box(find(bonus, "Text"), None, stretch=(0, 0))
     label(find(bonus, "Text"), 30, [1, 0.85, 0.3, 1])
     progress = find(root, "Quiz/ProgressObject")
