@@ -132,7 +132,10 @@ def screen(root, comment, *, players, numberOfPlayers, questionLimit, start, gam
          "components": [{"type": "RectTransform", "sizeDelta": [400, 100]}], "children": list(panels)}]}
     children = [{"name": "Sound", "tag": "Sound", "components": [{"type": "AudioSource"}]}, quiz, start,
                 canvas("GameOverCanvas", *game_over), canvas("VictoryCanvas", *victory),
-                {"name": "LargerImageCanvas", "active": False, "components": [{"type": "Canvas"}],
+                {"name": "LargerImageCanvas", "active": False,
+                 # A click anywhere on the full view closes it, back to the question.
+                 "components": [{"type": "Canvas"}, {"type": "Button", "onClick": [
+                     {"target": ".", "component": "GameObject", "op": "SetActive", "arg": False}]}],
                  "children": [{"name": "Image", "components": [{"type": "Image"}]}, {"name": "Video"}]}]
     if dynamic:
         children.append({"name": "LoadError", "active": False, "components": [{"type": "Canvas"}],
@@ -296,7 +299,10 @@ def dress_screen(doc):
     backdrop(root, [0.12, 0.2, 0.32, 1])
     q = find(root, "Quiz/Question")
     framed(q, "ui_panel", PAPER)
-    box(find(q, "Text"), None, stretch=(80, 30))
+    # A question's picture takes a square at the panel's right end (the round zooms it out from
+    # there); the text keeps clear of it on both sides, so that it stays in the middle.
+    box(find(q, "Text"), None, stretch=(340, 30))
+    look(find(q, "Image"), "RectTransform", anchorMin=[0.8125, 0.0625], anchorMax=[0.9875, 0.9375], sizeDelta=[0, 0])
     label(find(q, "Text"), 32, INK)
     box(find(q, "ButtonContinue"), None, stretch=(0, 0))
     sound_button(find(q, "ButtonPlaySound"), (365, 45))
@@ -362,7 +368,7 @@ def dress_screen(doc):
     end_canvas(find(root, "VictoryCanvas"), [0.5, 1, 0.55, 1])
     big = find(root, "LargerImageCanvas")
     backdrop(big, [0, 0, 0, 0.8])
-    box(find(big, "Image"), None, stretch=(160, 120))
+    box(find(big, "Image"), (560, 560))  # the pictures are square
     err = next((c for c in root["children"] if c["name"] == "LoadError"), None)
     if err:
         backdrop(err, [0, 0, 0, 0.8])
