@@ -34,7 +34,9 @@ namespace ls {
 // ---- Canvas ----
 
 void Canvas::reflect(TypeBuilder<Canvas>& t) {
-  t.field("referenceResolution", &Canvas::referenceResolution).field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+  t.field("referenceResolution", &Canvas::referenceResolution)
+      .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .field("sortingOrder", &Canvas::sortingOrder);
 }
 LS_REGISTER_COMPONENT(Canvas);
 
