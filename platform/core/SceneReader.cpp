@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -16,8 +17,8 @@ using nlohmann::json;
 namespace ls {
 
 struct SceneReader::Deferred {
-  std::string path;
-  std::string wanted;
+  std::string_view path;
+  std::string_view wanted;
   std::function<Object*(GameObject*)> pick;
   std::function<void(Object*)> assign;
   GameObject* from;
@@ -34,8 +35,23 @@ bool jsonFitsFloat(const json& j) {
   return j.is_number() && (!j.is_number_float() || std::fabs(j.get<double>()) <= std::numeric_limits<float>::max());
 }
 
-SceneReader::SceneReader(Engine& engine) : engine_(engine) {}
-SceneReader::~SceneReader() = default;
+namespace {
+// How many places and key letters the last reading entered: a scene is read again and again, and
+// its place tree is laid out at once instead of growing through every size on the way.
+std::atomic<std::size_t> g_lastNodes{0}, g_lastKeyBytes{0};
+const std::string kDefaultObjectName = "GameObject";
+}  // namespace
+
+SceneReader::SceneReader(Engine& engine) : engine_(engine) {
+  nodes_.reserve(g_lastNodes.load(std::memory_order_relaxed));
+  keys_.reserve(g_lastKeyBytes.load(std::memory_order_relaxed));
+}
+
+SceneReader::~SceneReader() {
+  if (filesRead_.empty()) return;  // a value read from text says nothing of a scene's size
+  g_lastNodes.store(nodes_.size(), std::memory_order_relaxed);
+  g_lastKeyBytes.store(keys_.size(), std::memory_order_relaxed);
+}
 
 Resources& SceneReader::resources() { return engine_.resources(); }
 
@@ -112,7 +128,7 @@ void SceneReader::record(Place where, const std::string& message) {
     if (o == kNone) continue;
     p.file = filesRead_[objects_[o].file];
     std::vector<const std::string*> names;
-    for (uint32_t k = o; k != kNone; k = objects_[k].enclosing) names.push_back(&objects_[k].name);
+    for (uint32_t k = o; k != kNone; k = objects_[k].enclosing) names.push_back(objects_[k].name);
     for (auto it = names.rbegin(); it != names.rend(); ++it) p.object += (p.object.empty() ? "" : "/") + **it;
     p.where = pathOf(where.node, n);
     problems_.push_back(std::move(p));
@@ -158,16 +174,9 @@ void SceneReader::mismatch(std::string_view expected, const json& got) {
   error("expected " + std::string(expected) + ", got " + describe(got));
 }
 
-void SceneReader::deferReference(std::string path, std::string wanted, std::function<Object*(GameObject*)> pick,
+void SceneReader::deferReference(std::string_view path, std::string_view wanted, std::function<Object*(GameObject*)> pick,
                                  std::function<void(Object*)> assign) {
-  auto d = std::make_unique<Deferred>();
-  d->path = std::move(path);
-  d->wanted = std::move(wanted);
-  d->pick = std::move(pick);
-  d->assign = std::move(assign);
-  d->from = current_;
-  d->where = place();
-  deferred_.push_back(std::move(d));
+  deferred_.push_back({path, wanted, std::move(pick), std::move(assign), current_, place()});
 }
 
 void SceneReader::afterResolve(std::function<void()> check) { checks_.push_back(std::move(check)); }
@@ -274,6 +283,7 @@ std::vector<std::unique_ptr<GameObject>> SceneReader::readText(const std::string
   engine_.noteContentRead(file, text);
   auto parsed = parse(text, file);
   if (!parsed) return {};
+  docs_.push_back(parsed);
   const json& doc = *parsed;
   auto canon = canonicalOf(file);
   if (files_.empty()) {
@@ -343,6 +353,7 @@ void SceneReader::readInclude(const std::string& relative, GameObject* parent,
   engine_.noteContentRead(file, text);
   auto parsed = parse(text, file);
   if (!parsed) return;
+  docs_.push_back(parsed);
   const json& doc = *parsed;
   // The included file's places start at its own top, outside any object of its own.
   uint32_t savedHere = here_;
@@ -402,7 +413,7 @@ void SceneReader::readObject(const json& j, GameObject* parent, std::vector<std:
   }
   // Named before anything of it is read, so that every problem found in it names it.
   const bool hasName = named && named->is_string();
-  objects_.push_back({fileIndex_.back(), enclosingObject_, hasName ? named->get_ref<const std::string&>() : "GameObject"});
+  objects_.push_back({fileIndex_.back(), enclosingObject_, hasName ? &named->get_ref<const std::string&>() : &kDefaultObjectName});
   const uint32_t self = static_cast<uint32_t>(objects_.size() - 1);
   if (here_ != kNone) nodes_[here_].startsObject = self;
   const uint32_t savedEnclosing = enclosingObject_;
@@ -423,7 +434,7 @@ void SceneReader::readObject(const json& j, GameObject* parent, std::vector<std:
     auto s = at("name");
     mismatch("a name text", *named);
   }
-  auto owned = engine_.makeDetachedObject(hasName ? named->get_ref<const std::string&>() : std::string("GameObject"));
+  auto owned = engine_.makeDetachedObject(*objects_.back().name);
   GameObject* obj = owned.get();
   fileOf_.emplace_back(obj, fileIndex_.back());
   fileOfSorted_ = false;
@@ -537,17 +548,17 @@ void SceneReader::readComponent(const json& j, GameObject& obj) {
 
 void SceneReader::resolveAll() {
   for (auto& d : deferred_) {
-    GameObject* target = resolve(d->path, d->from);
+    GameObject* target = resolve(d.path, d.from);
     if (!target) {
-      record(d->where, "reference to missing object \"" + d->path + "\"");
+      record(d.where, "reference to missing object \"" + std::string(d.path) + "\"");
       continue;
     }
-    Object* picked = d->pick(target);
+    Object* picked = d.pick(target);
     if (!picked) {
-      record(d->where, "object \"" + d->path + "\" has no " + d->wanted + " component");
+      record(d.where, "object \"" + std::string(d.path) + "\" has no " + std::string(d.wanted) + " component");
       continue;
     }
-    d->assign(picked);
+    d.assign(picked);
   }
   if (!errors_.empty()) return;
   for (auto& check : checks_) check();

@@ -89,8 +89,10 @@ class SceneReader {
   [[nodiscard]] Scope at(std::string_view key) { return Scope(*this, keyNode(here_, key)); }
   [[nodiscard]] Scope at(std::size_t index) { return Scope(*this, indexNode(here_, index)); }
   // Resolve a reference by path once every object exists: `pick` takes what is wanted from the
-  // object found (the object itself or one of its components, named `wanted` in messages).
-  void deferReference(std::string path, std::string wanted, std::function<Object*(GameObject*)> pick,
+  // object found (the object itself or one of its components, named `wanted` in messages). Both
+  // texts are kept as views: `path` is a text of the JSON being read (kept until the reader has
+  // resolved), `wanted` a type's registered name or a literal.
+  void deferReference(std::string_view path, std::string_view wanted, std::function<Object*(GameObject*)> pick,
                       std::function<void(Object*)> assign);
   // Run a check once every reference is resolved (button bindings check their targets).
   void afterResolve(std::function<void()> check);
@@ -148,8 +150,8 @@ class SceneReader {
   void appendSegment(std::string& out, const Node& n) const;
   struct ObjectRecord {
     uint32_t file;
-    uint32_t enclosing;  // the object it is a child of (across includes), or kNone
-    std::string name;
+    uint32_t enclosing;       // the object it is a child of (across includes), or kNone
+    const std::string* name;  // in the file's document, which the reader holds, or the default name
   };
   std::vector<Node> nodes_;
   std::string keys_;
@@ -175,7 +177,10 @@ class SceneReader {
     void list();
   };
   std::vector<std::unique_ptr<Folder>> folders_;  // the folders of the files read, for canonicalOf
-  std::vector<std::unique_ptr<Deferred>> deferred_;
+  std::vector<Deferred> deferred_;
+  // The documents of the files read, held while reading: object names and reference paths are
+  // views into them, even when the process stops keeping a file.
+  std::vector<std::shared_ptr<const nlohmann::json>> docs_;
   std::vector<std::function<void()>> checks_;
   std::vector<GameObject*> builtRoots_;
   GameObject* current_ = nullptr;
