@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -36,35 +35,40 @@ bool jsonFitsFloat(const json& j) {
 }
 
 namespace {
-// How many places and key letters the last reading entered: a scene is read again and again, and
-// its place tree is laid out at once instead of growing through every size on the way.
-std::atomic<std::size_t> g_lastNodes{0}, g_lastKeyBytes{0};
 const std::string kDefaultObjectName = "GameObject";
 }  // namespace
 
-SceneReader::SceneReader(Engine& engine) : engine_(engine) {
-  nodes_.reserve(g_lastNodes.load(std::memory_order_relaxed));
-  keys_.reserve(g_lastKeyBytes.load(std::memory_order_relaxed));
-}
-
-SceneReader::~SceneReader() {
-  if (filesRead_.empty()) return;  // a value read from text says nothing of a scene's size
-  g_lastNodes.store(nodes_.size(), std::memory_order_relaxed);
-  g_lastKeyBytes.store(keys_.size(), std::memory_order_relaxed);
-}
+SceneReader::SceneReader(Engine& engine) : engine_(engine) { entered_.reserve(2 * kMaxDepth); }
+SceneReader::~SceneReader() = default;
 
 Resources& SceneReader::resources() { return engine_.resources(); }
 
-uint32_t SceneReader::keyNode(uint32_t parent, std::string_view key) {
-  nodes_.push_back({parent, fileIndex_.empty() ? kNone : fileIndex_.back(), kNone, static_cast<uint32_t>(keys_.size()),
-                    static_cast<uint32_t>(key.size())});
-  keys_ += key;
-  return static_cast<uint32_t>(nodes_.size() - 1);
+uint32_t SceneReader::placeNode() const {
+  uint32_t parent = here_;
+  for (std::size_t i = enteredBase_; i < entered_.size(); ++i) {
+    Entered& e = entered_[i];
+    if (e.node == kNone) {
+      if (e.length != kIndex) {
+        nodes_.push_back({parent, e.file, e.startsObject, static_cast<uint32_t>(keys_.size()), e.length});
+        keys_.append(e.key, e.length);
+      } else {
+        nodes_.push_back({parent, e.file, e.startsObject, e.index, kIndex});
+      }
+      e.node = static_cast<uint32_t>(nodes_.size() - 1);
+    }
+    parent = e.node;
+  }
+  return parent;
 }
 
-uint32_t SceneReader::indexNode(uint32_t parent, std::size_t index) {
-  nodes_.push_back({parent, fileIndex_.empty() ? kNone : fileIndex_.back(), kNone, static_cast<uint32_t>(index), kIndex});
-  return static_cast<uint32_t>(nodes_.size() - 1);
+void SceneReader::markObjectStart(uint32_t object) {
+  if (entered_.size() > enteredBase_) {
+    Entered& e = entered_.back();
+    e.startsObject = object;
+    if (e.node != kNone) nodes_[e.node].startsObject = object;
+  } else if (here_ != kNone) {
+    nodes_[here_].startsObject = object;
+  }
 }
 
 SceneReader::Place SceneReader::placeAt(Place in, std::size_t index) {
@@ -357,7 +361,9 @@ void SceneReader::readInclude(const std::string& relative, GameObject* parent,
   const json& doc = *parsed;
   // The included file's places start at its own top, outside any object of its own.
   uint32_t savedHere = here_;
+  std::size_t savedBase = enteredBase_;
   here_ = kNone;
+  enteredBase_ = entered_.size();
   files_.push_back(file);
   canonical_.push_back(canon);
   fileIndex_.push_back(static_cast<uint32_t>(filesRead_.size()));
@@ -372,6 +378,7 @@ void SceneReader::readInclude(const std::string& relative, GameObject* parent,
   canonical_.pop_back();
   fileIndex_.pop_back();
   here_ = savedHere;
+  enteredBase_ = savedBase;
 }
 
 void SceneReader::readObject(const json& j, GameObject* parent, std::vector<std::unique_ptr<GameObject>>* roots) {
@@ -415,7 +422,7 @@ void SceneReader::readObject(const json& j, GameObject* parent, std::vector<std:
   const bool hasName = named && named->is_string();
   objects_.push_back({fileIndex_.back(), enclosingObject_, hasName ? &named->get_ref<const std::string&>() : &kDefaultObjectName});
   const uint32_t self = static_cast<uint32_t>(objects_.size() - 1);
-  if (here_ != kNone) nodes_[here_].startsObject = self;
+  markObjectStart(self);
   const uint32_t savedEnclosing = enclosingObject_;
   enclosingObject_ = self;
   ++objectDepth_;
@@ -488,6 +495,7 @@ void SceneReader::readObject(const json& j, GameObject* parent, std::vector<std:
     if (!components->is_array()) {
       mismatch("an array of components", *components);
     } else {
+      obj->components_.reserve(components->size());
       for (std::size_t i = 0; i < components->size(); ++i) {
         auto si = at(i);
         readComponent((*components)[i], *obj);
@@ -496,6 +504,7 @@ void SceneReader::readObject(const json& j, GameObject* parent, std::vector<std:
   }
   if (children) {
     auto s = at("children");
+    if (children->is_array()) obj->children_.reserve(children->size());  // an include may bring more
     readObjects(*children, obj, nullptr);
   }
   --objectDepth_;
