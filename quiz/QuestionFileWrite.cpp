@@ -24,8 +24,10 @@ std::size_t appendEscapedXml(std::string& out, std::string_view text) {
         case '\'': entity = "&apos;"; break;
         default: ++i; continue;
       }
+    } else if (c == '\r') {
+      entity = "&#13;";  // written raw, a reader would turn it (and a CR LF) into a line feed
     } else if (c < 0x20) {
-      drop = c != '\t' && c != '\n' && c != '\r';
+      drop = c != '\t' && c != '\n';
       if (!drop) {
         ++i;
         continue;

@@ -63,7 +63,8 @@ def answer(k):
 
 def player(n, color):
     base = f"./PlayersObject/Player{n}"
-    panel = {"name": f"Player{n}", "position": [-100 + 200 * (n - 1), 0, 0],
+    # The round slides the strip of panels so that the current player's sits in the middle.
+    panel = {"name": f"Player{n}", "position": [100 + 200 * (n - 1), 0, 0],
              "components": [{"type": "RectTransform", "sizeDelta": [200, 100]}],
              "children": [text("Name"), text("Score", "0"),
                           {"name": "Lives", "components": [{"type": "RectTransform", "sizeDelta": [96, 16]},
@@ -131,7 +132,10 @@ def screen(root, comment, *, players, numberOfPlayers, questionLimit, start, gam
          "components": [{"type": "RectTransform", "sizeDelta": [400, 100]}], "children": list(panels)}]}
     children = [{"name": "Sound", "tag": "Sound", "components": [{"type": "AudioSource"}]}, quiz, start,
                 canvas("GameOverCanvas", *game_over), canvas("VictoryCanvas", *victory),
-                {"name": "LargerImageCanvas", "active": False, "components": [{"type": "Canvas"}],
+                {"name": "LargerImageCanvas", "active": False,
+                 # A click anywhere on the full view closes it, back to the question.
+                 "components": [{"type": "Canvas"}, {"type": "Button", "onClick": [
+                     {"target": ".", "component": "GameObject", "op": "SetActive", "arg": False}]}],
                  "children": [{"name": "Image", "components": [{"type": "Image"}]}, {"name": "Video"}]}]
     if dynamic:
         children.append({"name": "LoadError", "active": False, "components": [{"type": "Canvas"}],
@@ -263,6 +267,9 @@ def framed(o, sprite, color):
 
 
 def backdrop(canvas, color):
+    # A canvas inside another is laid out as an element of it: stretched, so that its backdrop
+    # covers the screen and not a square in the middle.
+    box(canvas, None, stretch=(0, 0))
     canvas.setdefault("children", []).insert(0, {"name": "Backdrop", "components": [
         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
         {"type": "Image", "color": list(color)}]})
@@ -292,7 +299,10 @@ def dress_screen(doc):
     backdrop(root, [0.12, 0.2, 0.32, 1])
     q = find(root, "Quiz/Question")
     framed(q, "ui_panel", PAPER)
-    box(find(q, "Text"), None, stretch=(80, 30))
+    # A question's picture takes a square at the panel's right end (the round zooms it out from
+    # there); the text keeps clear of it on both sides, so that it stays in the middle.
+    box(find(q, "Text"), None, stretch=(340, 30))
+    look(find(q, "Image"), "RectTransform", anchorMin=[0.8125, 0.0625], anchorMax=[0.9875, 0.9375], sizeDelta=[0, 0])
     label(find(q, "Text"), 32, INK)
     box(find(q, "ButtonContinue"), None, stretch=(0, 0))
     sound_button(find(q, "ButtonPlaySound"), (365, 45))
@@ -304,15 +314,21 @@ def dress_screen(doc):
         label(find(a, "Text"), 28)
         box(find(a, "Image"), (64, 64), (-160, 0))
         sound_button(find(a, "ButtonPlaySound"), (170, 0))
+    # The round's own panel covers the screen, so the clock and the bonus can hold to its upper right
+    # corner: on a squarer screen than the design they move in with the edge instead of off it. The
+    # left is the progress strip's, which slides that way as the questions go by.
+    box(find(root, "Quiz"), None, stretch=(0, 0))
     timer = find(root, "Quiz/TimerIcon")
-    box(timer, (96, 96), (-520, 250))
+    box(timer, (96, 96), (540, 250))
+    look(timer, "RectTransform", anchorMin=[1, 1], anchorMax=[1, 1])
     bar = find(timer, "Bar")
     box(bar, None, stretch=(0, 0))
     look(bar, "Image", sprite="Images/ui_circle", fillMethod="Radial360")
     label(find(timer, "Text"), 30)
     box(find(timer, "Text"), None, stretch=(0, 0))
     bonus = find(root, "Quiz/Bonus")
-    box(bonus, (260, 60), (480, 250))
+    box(bonus, (180, 60), (370, 250))
+    look(bonus, "RectTransform", anchorMin=[1, 1], anchorMax=[1, 1])
     box(find(bonus, "Text"), None, stretch=(0, 0))
     label(find(bonus, "Text"), 30, [1, 0.85, 0.3, 1])
     progress = find(root, "Quiz/ProgressObject")
@@ -352,7 +368,7 @@ def dress_screen(doc):
     end_canvas(find(root, "VictoryCanvas"), [0.5, 1, 0.55, 1])
     big = find(root, "LargerImageCanvas")
     backdrop(big, [0, 0, 0, 0.8])
-    box(find(big, "Image"), None, stretch=(160, 120))
+    box(find(big, "Image"), (560, 560))  # the pictures are square
     err = next((c for c in root["children"] if c["name"] == "LoadError"), None)
     if err:
         backdrop(err, [0, 0, 0, 0.8])

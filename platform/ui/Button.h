@@ -13,14 +13,19 @@
 #include "platform/core/Value.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ls {
 
 // One scene binding of a click.
 struct ButtonBinding {
+  // The component name of a binding on the target object itself: op "SetActive", arg true or
+  // false, so that a button can show or hide a panel without a script of its own.
+  static constexpr std::string_view kObjectItself = "GameObject";
+
   Ref<GameObject> target;
-  std::string component;  // registered type name on `target`
+  std::string component;  // registered type name on `target`, or kObjectItself
   std::string op;         // operation of that component
   Value arg;              // optional argument
 };

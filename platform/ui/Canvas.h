@@ -16,6 +16,10 @@ class Canvas final : public Component {
 
   Vec2 referenceResolution{1280, 720};
   float matchWidthOrHeight = 0.5f;
+  // Canvases that cover the screen are drawn by this order, the highest on top, and in scene
+  // order among equals: a popup's canvas stays over a level's own controls wherever they sit in
+  // the scene. A canvas inside another is one of its elements and draws in its place.
+  int sortingOrder = 0;
 };
 
 // Get the canvas that holds a widget: the nearest one on the object or its parents, or nullptr.

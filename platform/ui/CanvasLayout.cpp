@@ -53,9 +53,10 @@ void CanvasLayout::build(const Engine& engine, int width, int height) {
   elements_.clear();
   Vec2 window{static_cast<float>(width), static_cast<float>(height)};
   // The first canvas down each branch covers the screen; canvases inside it are its elements.
+  std::vector<Canvas*> roots;
   std::function<void(GameObject&)> visit = [&](GameObject& o) {
     if (auto* c = o.getComponent<Canvas>()) {
-      if (c->enabled()) addCanvas(*c, window);
+      if (c->enabled()) roots.push_back(c);
       return;
     }
     for (GameObject* child : o.children())
@@ -63,6 +64,8 @@ void CanvasLayout::build(const Engine& engine, int width, int height) {
   };
   for (GameObject* r : engine.roots())
     if (r->activeInHierarchy()) visit(*r);
+  std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  for (Canvas* c : roots) addCanvas(*c, window);
 }
 
 void CanvasLayout::addCanvas(Canvas& canvas, Vec2 window) {

@@ -17,7 +17,7 @@
 //
 // Rectangles are in window pixels, the origin at the upper-left corner and y growing downwards,
 // as a window's mouse and touch coordinates are. Elements are drawn in hierarchy order: canvases
-// as they come in the scene, then each canvas depth-first, a parent before its children and
+// by their sorting order and, among equals, as they come in the scene; then each canvas depth-first, a parent before its children and
 // children in sibling order, so the last element drawn at a point is the one on top.
 
 #include "platform/core/Math.h"

@@ -34,7 +34,9 @@ namespace ls {
 // ---- Canvas ----
 
 void Canvas::reflect(TypeBuilder<Canvas>& t) {
-  t.field("referenceResolution", &Canvas::referenceResolution).field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+  t.field("referenceResolution", &Canvas::referenceResolution)
+      .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .field("sortingOrder", &Canvas::sortingOrder);
 }
 LS_REGISTER_COMPONENT(Canvas);
 
@@ -58,7 +60,8 @@ LS_REGISTER_COMPONENT(Text);
 namespace {
 
 // The onClick list reads like any array of records, then checks each binding once every object
-// of the scene exists: the component must be on the target and have the operation.
+// of the scene exists: the component must be on the target and have the operation, or a binding on
+// the object itself must say SetActive with true or false.
 class BindingListType final : public VectorType<ButtonBinding> {
  public:
   void read(void* dst, const nlohmann::json& j, SceneReader& r) const override {
@@ -70,6 +73,15 @@ class BindingListType final : public VectorType<ButtonBinding> {
       for (std::size_t i = 0; i < list->size(); ++i) {
         const ButtonBinding& b = (*list)[i];
         SceneReader::Place at = reader->placeAt(where, i);
+        if (b.component == ButtonBinding::kObjectItself) {
+          if (!b.target)
+            reader->errorAt(at, "binding without a target object");
+          else if (b.op != "SetActive")
+            reader->errorAt(at, "GameObject has no operation \"" + b.op + "\": a binding on the object itself can only SetActive");
+          else if (!b.arg.as<bool>())
+            reader->errorAt(at, "GameObject.SetActive takes true or false, the binding gives " + b.arg.describe());
+          continue;
+        }
         const OpInfo* op = reader->boundOperation(at, b.target.get(), b.component, b.op);
         if (!op) continue;
         std::size_t given = b.arg.empty() ? 0 : 1;
@@ -102,6 +114,11 @@ void Button::click() {
   auto bindings = onClick;
   for (auto& b : bindings) {
     if (!b.target) continue;
+    if (b.component == ButtonBinding::kObjectItself) {
+      // Checked when the scene was read: SetActive with a bool.
+      if (const bool* on = b.arg.as<bool>(); on && b.op == "SetActive") b.target->setActive(*on);
+      continue;
+    }
     Component* c = b.target->getComponent(b.component);
     if (!c) {
       log().errorf("button: [{}] binding target {} has no {} component", gameObject().path(), b.target->path(), b.component);

@@ -156,6 +156,21 @@ TEST_F(Layout, PressGoesToTheTopmostWidgetUnderThePoint) {
   EXPECT_EQ(layout.find(*eng.find("Off/Ghost")), nullptr);        // its canvas is off
 }
 
+TEST_F(Layout, ACanvasSortedHigherIsDrawnAndPressedOverTheOnesAfterIt) {
+  // A popup's canvas comes first in the scene, a level's mini-game canvas after it.
+  load(R"({"name": "Popups", "components": [{"type": "Canvas", "sortingOrder": 10}], "children": [
+      {"name": "Next", "components": [{"type": "Image"}, {"type": "Button"}]}]},
+    {"name": "Game", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Scrub", "components": [{"type": "Image"}, {"type": "Button"}]}]},
+    {"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Pause", "components": [{"type": "Image"}, {"type": "Button"}]}]})");
+  layout.build(eng, 1280, 720);
+  std::vector<std::string> order;
+  for (const LaidOutElement& e : layout.elements()) order.push_back(e.object->name());
+  EXPECT_EQ(order, (std::vector<std::string>{"Game", "Scrub", "Hud", "Pause", "Popups", "Next"}));
+  EXPECT_EQ(layout.pressTarget({640, 360}), eng.find("Popups/Next")->getComponent<Button>());
+}
+
 TEST_F(Layout, PressReachesSaysWhatIsInTheWay) {
   load(kPresses);
   std::string why;

@@ -1,6 +1,7 @@
 // UI widgets: the rules the game relies on for images, sliders, dropdowns, rectangles, grids, the
 // event system's focus, the main camera and shared materials.
 #include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/EventSystem.h"
@@ -158,6 +159,48 @@ INSTANTIATE_TEST_SUITE_P(
                    "onValueChanged/0: SpyTarget has no operation \"Pong\""},
         BadBinding{"ComponentNotOnTarget", R"({"target": "S", "component": "SpyTarget", "op": "Add"})",
                    "onValueChanged/0: object \"S\" has no SpyTarget component"}),
+    [](const auto& info) { return info.param.name; });
+
+// ---- button ----
+
+TEST_F(Widgets, ButtonBindingOnTheObjectItselfHidesAndShowsItInOrderWithTheOthers) {
+  // The larger picture of a quiz closes on a click on it; another button opens it again.
+  load(R"({"objects": [
+    {"name": "Counter", "components": [{"type": "SpyTarget"}]},
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Picture", "components": [{"type": "Button", "onClick": [
+        {"target": "Counter", "component": "SpyTarget", "op": "Ping"},
+        {"target": "Canvas/Picture", "component": "GameObject", "op": "SetActive", "arg": false},
+        {"target": "Counter", "component": "SpyTarget", "op": "Ping"}]}]},
+      {"name": "Open", "components": [{"type": "Button", "onClick": [
+        {"target": "Canvas/Picture", "component": "GameObject", "op": "SetActive", "arg": true}]}]}]}]})");
+  GameObject* picture = run.find("Canvas/Picture");
+  run.get<Button>("Canvas/Picture")->click();
+  EXPECT_FALSE(picture->activeSelf());
+  // The bindings after the one that hid their own button still run, as the list was when clicked.
+  EXPECT_EQ(journal(), (std::vector<std::string>{"Counter.Ping", "Counter.Ping"}));
+  run.get<Button>("Canvas/Open")->click();
+  EXPECT_TRUE(picture->activeSelf());
+}
+
+class BadButtonBinding : public Widgets, public ::testing::WithParamInterface<BadBinding> {};
+
+TEST_P(BadButtonBinding, IsRefusedWithTheSceneFile) {
+  auto r = run.loadSceneJson(std::string(R"({"objects": [{"name": "Panel"},
+    {"name": "B", "components": [{"type": "Button", "onClick": [)") + GetParam().binding + "]}]}]}");
+  ASSERT_FALSE(r.ok());
+  EXPECT_NE(errorsOf(r).find(GetParam().message), std::string::npos) << errorsOf(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OnTheObjectItself, BadButtonBinding,
+    ::testing::Values(
+        BadBinding{"OtherOperation", R"({"target": "Panel", "component": "GameObject", "op": "Destroy", "arg": true})",
+                   "onClick/0: GameObject has no operation \"Destroy\": a binding on the object itself can only SetActive"},
+        BadBinding{"NoArgument", R"({"target": "Panel", "component": "GameObject", "op": "SetActive"})",
+                   "onClick/0: GameObject.SetActive takes true or false, the binding gives"},
+        BadBinding{"TextArgument", R"({"target": "Panel", "component": "GameObject", "op": "SetActive", "arg": "false"})",
+                   "onClick/0: GameObject.SetActive takes true or false, the binding gives"}),
     [](const auto& info) { return info.param.name; });
 
 // ---- dropdown ----

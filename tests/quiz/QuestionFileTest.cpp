@@ -366,7 +366,7 @@ TEST(QuestionFileWrite, LeavesOutWhatXmlCannotHold) {
 
 TEST(QuestionFileWrite, RoundTripKeepsEveryField) {
   FakeAssets fake;
-  std::vector<Question> list(3);
+  std::vector<Question> list(4);
   list[0] = Question{"Tom & Jerry: who is <the cat>?", fake.sprites["Images/a&b's"], fake.clips["Sounds/\"moo\" <1>"],
                      {Answer{"Tom 'the cat'", fake.sprites["Images/cat"], fake.clips["Sounds/bell"], true},
                       Answer{"\"Jerry\"", nullptr, fake.clips["Sounds/bell"], false},
@@ -376,6 +376,8 @@ TEST(QuestionFileWrite, RoundTripKeepsEveryField) {
   list[1] = Question{"÷ × ½ ünïcödé", nullptr, nullptr, {}, "", -7, 2147483647.0f};
   list[2] = Question{"dog", fake.sprites["Images/animals/dog"], nullptr, {Answer{"a", nullptr, nullptr, false}}, "", 1,
                      2};
+  // Line ends as a text from another system holds them: each carriage return comes back as it was.
+  list[3] = Question{"one\r\ntwo\rthree\n", nullptr, nullptr, {Answer{"\r\n", nullptr, nullptr, true}}, "", 1, 2};
 
   std::vector<Question> back;
   auto r = readQuestionFile(writeQuestionFile(list), false, back, {&fake.assets, nullptr, std::nullopt});
