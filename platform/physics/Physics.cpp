@@ -489,6 +489,7 @@ void Physics::moveBodies(float dt) {
     });
   }
   std::sort(candidates_.begin(), candidates_.end());
+  if (memoOn_) contactMemo_.reserve(candidates_.size());
 
   touches_.assign(candidates_.size(), Touch{});
   auto velocityOf = [&](const Entry& e) { return e.dynamic ? e.body->velocity : Vec3::zero(); };
@@ -501,7 +502,9 @@ void Physics::moveBodies(float dt) {
       for (std::size_t k = 0; k < candidates_.size(); ++k) {
         Entry& a = entries_[candidates_[k].first];
         Entry& b = entries_[candidates_[k].second];
-        auto found = findContact(a.shape, b.shape, kContactSkin);
+        auto found = memoOn_ ? contactMemo_.find(candidates_[k].first, candidates_[k].second, a.shape, b.shape,
+                                                 kContactSkin)
+                             : findContact(a.shape, b.shape, kContactSkin);
         if (!found) continue;
         Contact c = *found;
         if (c.depth > 0 && std::fabs(c.normal.y) < 0.7f) {

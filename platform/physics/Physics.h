@@ -34,7 +34,9 @@
 // CellGrid.h), a uniform grid sized from the colliders' median extent, lives from step to step and
 // moves only the colliders that moved; a trigger pair between two colliders that did not change
 // stands as it was, and only the changed colliders look for partners. Ray casts walk the grid's
-// cells along the ray. Nothing is allocated on a step once the world has settled. The all-pairs
+// cells along the ray. The solid pass takes a contact test it has made before for the same two
+// shapes from a memo (platform/physics/ContactMemo.h), so bodies at rest ask their contacts
+// little. Nothing is allocated on a step once the world has settled. The all-pairs
 // check the grid replaces stays selectable for comparison (bench/trigger_step.cpp).
 //
 // A collider whose shape is not finite (a NaN or infinite position or size) takes part in nothing
@@ -42,6 +44,7 @@
 
 #include "platform/physics/CellGrid.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/ContactMemo.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 
@@ -93,6 +96,10 @@ class Physics final : public Service, private TransformWatcher {
     entriesDirty_ = true;
   }
   [[nodiscard]] BroadPhase broadPhase() const { return broadPhase_; }
+  // Whether the solid pass takes repeated contact tests from its memo (platform/physics/
+  // ContactMemo.h); off, every test is worked out, for comparison.
+  void setContactMemo(bool on) { memoOn_ = on; }
+  [[nodiscard]] const ContactMemo& contactMemo() const { return contactMemo_; }
 
   // queries
   // Cast a ray: the first collider hit within maxDistance (triggers only when asked). A collider
@@ -244,6 +251,8 @@ class Physics final : public Service, private TransformWatcher {
   std::vector<uint32_t> seekers_;
   std::vector<IndexPair> candidates_;
   std::vector<Touch> touches_;
+  ContactMemo contactMemo_;
+  bool memoOn_ = true;
   std::vector<Pair> nextPairs_;
   std::vector<PendingEvent> triggerEvents_, collisionEvents_;
   mutable std::vector<float> extents_;

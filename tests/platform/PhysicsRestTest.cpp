@@ -1,0 +1,169 @@
+// Bodies at rest: the step takes the contact tests it has made before for the same shapes from a
+// memo, and every result stays bit for bit what the plain step gives.
+#include "app/Runner.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/ContactMemo.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace ls::test {
+namespace {
+
+bool sameBits(const std::optional<Contact>& x, const std::optional<Contact>& y) {
+  if (x.has_value() != y.has_value()) return false;
+  return !x || std::memcmp(&*x, &*y, sizeof(Contact)) == 0;
+}
+
+WorldShape boxShape(Vec3 center, Vec3 half) {
+  WorldShape s;
+  s.kind = WorldShape::Kind::Box;
+  s.center = center;
+  s.half = half;
+  s.p0 = s.p1 = center;
+  return s;
+}
+
+WorldShape capsuleShape(Vec3 center, float halfSegment, float radius) {
+  WorldShape s;
+  s.kind = WorldShape::Kind::Capsule;
+  s.center = center;
+  s.p0 = center - Vec3{0, halfSegment, 0};
+  s.p1 = center + Vec3{0, halfSegment, 0};
+  s.radius = radius;
+  return s;
+}
+
+// Asked in any order, over and over, with more pairs and shapes than the table has ways, the memo
+// answers as findContact does; shapes a bit apart, or apart only in the sign of a zero, are
+// different questions.
+TEST(ContactMemo, AnswersAsTheTestItStandsFor) {
+  const float up = 0.9f;
+  const float upByABit = std::nextafter(up, 1.0f);
+  std::vector<WorldShape> shapes = {
+      boxShape({0, -0.5f, 0}, {20, 0.5f, 20}),        // the ground
+      capsuleShape({0, up - 0.004f, 0}, 0.6f, 0.3f),  // a player sunk into it a little
+      capsuleShape({0, up, 0}, 0.6f, 0.3f),           // standing on it
+      capsuleShape({0, upByABit, 0}, 0.6f, 0.3f),     // one bit higher
+      boxShape({0.0f, 0.499f, 0}, {0.5f, 0.5f, 0.5f}),
+      boxShape({-0.0f, 0.499f, 0}, {0.5f, 0.5f, 0.5f}),  // the same box but for the zero's sign
+      boxShape({0.3f, 1.2f, 0.1f}, {0.5f, 0.5f, 0.5f}),
+      capsuleShape({2, 0.5f, 0}, 0, 0.5f),  // a ball, far off
+  };
+  ContactMemo memo;
+  memo.reserve(2);  // a small table: sets and ways are shared and replaced
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<std::size_t> pick(0, shapes.size() - 1);
+  for (int i = 0; i < 4000; ++i) {
+    // Entries ask about their own shapes, mostly: the table is keyed by the entries.
+    const auto ia = static_cast<uint32_t>(pick(rng)), ib = static_cast<uint32_t>(pick(rng) % 3);
+    const WorldShape& a = shapes[i % 5 == 0 ? pick(rng) : ia];
+    const WorldShape& b = shapes[ib];
+    const float skin = i % 7 == 0 ? 0.0f : Physics::kContactSkin;
+    ASSERT_TRUE(sameBits(memo.find(ia, ib, a, b, skin), findContact(a, b, skin))) << "query " << i;
+  }
+  EXPECT_GT(memo.hits(), 1000u);
+  EXPECT_GT(memo.misses(), 100u);
+}
+
+// Records the collisions its object hears, in order.
+class HitLog : public Component {
+ public:
+  void onCollisionEnter(Collision& c) override { log->push_back(gameObject().name() + " hit " + c.gameObject().name()); }
+  std::vector<std::string>* log = nullptr;
+};
+
+// A small world of things at rest and things that disturb them, built the same way twice.
+struct RestWorld {
+  explicit RestWorld(bool memo) {
+    physics.setContactMemo(memo);
+    ground = solid("Ground", {0, -0.5f, 0}, {40, 1, 40});
+    crate = solid("Crate", {0, 0.5f, 0}, {1, 1, 1});
+    give(crate, 1, 0);
+    top = solid("Top", {0.2f, 1.5f, 0}, {1, 1, 1});  // a stack of two
+    give(top, 1, 0);
+    car = solid("Car", {5, 0.75f, 0}, {2, 1.5f, 4});
+    give(car, 1200, 100);  // held by its drag, as a parked car is
+    player = eng.createObject("Player");
+    player->setPosition({-4, 0, 0});
+    auto* capsule = player->addComponent<CapsuleCollider>();
+    capsule->center = Vec3{0, 0.9f, 0};
+    capsule->height = 1.8f;
+    capsule->radius = 0.3f;
+    give(player, 70, 0);
+    player->addComponent<HitLog>()->log = &hits;
+  }
+  GameObject* solid(const std::string& name, Vec3 at, Vec3 size) {
+    GameObject* g = eng.createObject(name);
+    g->setPosition(at);
+    g->addComponent<BoxCollider>()->size = size;
+    g->addComponent<HitLog>()->log = &hits;
+    return g;
+  }
+  static void give(GameObject* g, float mass, float drag) {
+    auto* b = g->addComponent<Rigidbody>();
+    b->mass = mass;
+    b->drag = drag;
+  }
+  // What a step changes, as bits.
+  [[nodiscard]] std::vector<uint32_t> state() const {
+    std::vector<uint32_t> bits;
+    for (GameObject* g : {crate, top, car, player}) {
+      if (!g) continue;
+      Vec3 p = g->position(), v = g->getComponent<Rigidbody>()->velocity;
+      for (float f : {p.x, p.y, p.z, v.x, v.y, v.z}) {
+        uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        bits.push_back(u);
+      }
+    }
+    return bits;
+  }
+  // The same disturbances at the same steps: a walk, the ground nudged, shapes and bodies changed.
+  void disturb(int step) {
+    Rigidbody* walker = player->getComponent<Rigidbody>();
+    Vec3 v = walker->velocity;
+    walker->velocity = {step >= 40 && step < 70 ? 2.0f : 0.0f, v.y, 0};  // as the walking controller sets it
+    if (step == 90) ground->setPosition({0, -0.499f, 0});
+    if (step == 110) crate->getComponent<BoxCollider>()->size = Vec3{1.0f, 1.001f, 1.0f};
+    if (step == 130) car->getComponent<Rigidbody>()->addForce({0, 0, 50000});
+    if (step == 150) top->getComponent<Rigidbody>()->isKinematic = true;
+    if (step == 160) top->getComponent<Rigidbody>()->isKinematic = false;
+    if (step == 170) car->getComponent<Rigidbody>()->mass = 900;
+    if (step == 180) physics.gravity = {0, -9.0f, 0};
+    if (step == 200) {
+      eng.destroy(top);
+      top = nullptr;
+    }
+  }
+  Runner run;
+  Engine& eng = run.engine();
+  Physics& physics = eng.service<Physics>();
+  GameObject *ground, *crate, *top, *car, *player;
+  std::vector<std::string> hits;
+};
+
+TEST(PhysicsRest, BodiesAtRestMoveAsThePlainStepMovesThem) {
+  RestWorld plain(false), memo(true);
+  for (int step = 0; step < 260; ++step) {
+    for (RestWorld* w : {&plain, &memo}) {
+      w->disturb(step);
+      w->eng.frame(0.02f);  // one physics step per frame
+    }
+    ASSERT_EQ(memo.state(), plain.state()) << "after step " << step;
+    ASSERT_EQ(memo.hits, plain.hits) << "after step " << step;
+  }
+  EXPECT_FALSE(plain.hits.empty());
+  EXPECT_EQ(plain.physics.contactMemo().hits(), 0u);
+  // Most steps are of things at rest: most tests are answered from the memo.
+  EXPECT_GT(memo.physics.contactMemo().hits(), 2 * memo.physics.contactMemo().misses());
+}
+
+}  // namespace
+}  // namespace ls::test
