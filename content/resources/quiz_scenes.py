@@ -383,7 +383,11 @@ def dress_menu(doc):
     box(find(menu, "Title"), (900, 90), (0, 270))
     label(find(menu, "Title"), 52, [1, 0.93, 0.55, 1])
     grid = find(menu, "CategoryGrid")
-    box(grid, (840, 400), (0, 40))
+    # The grid fills its rows from the left: it is as wide as the columns its categories take, so
+    # that a short row stands in the middle.
+    layout = look(grid, "GridLayoutGroup")
+    columns = max(1, min(len(find(doc["objects"][0], "Categories")["children"]), layout["constraintCount"]))
+    box(grid, (columns * layout["cellSize"][0] + (columns - 1) * layout["spacing"][0], 400), (0, 40))
     cell = find(grid, "Category")
     framed(cell, "ui_button", BLUE)
     box(find(cell, "Text"), None, stretch=(70, 10))

@@ -350,7 +350,7 @@ class ValueArgType final : public ValueType {
       v = Value(j.get<std::string>());
     else if (j.is_object() && j.size() == 1 && j.contains("ref") && j["ref"].is_string()) {
       Value* slot = &v;
-      r.deferReference(j["ref"].get<std::string>(), "object", [](GameObject* g) -> Object* { return g; },
+      r.deferReference(j["ref"].get_ref<const std::string&>(), "object", [](GameObject* g) -> Object* { return g; },
                        [slot](Object* o) { *slot = Value(Ref<GameObject>(static_cast<GameObject*>(o))); });
     } else {
       r.mismatch("a number, text, true/false, null or {\"ref\": \"Path/To/Object\"}", j);

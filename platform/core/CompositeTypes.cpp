@@ -130,12 +130,13 @@ void RefTypeBase::read(void* dst, const json& j, SceneReader& r) const {
     r.mismatch("an object path such as \"Root/Child\", or null", j);
     return;
   }
-  if (j.get<std::string>().empty()) {
+  const std::string& path = j.get_ref<const std::string&>();
+  if (path.empty()) {
     set(dst, nullptr);
     return;
   }
   const TypeInfo* c = component();
-  r.deferReference(j.get<std::string>(), c ? c->name : "object", [this](GameObject* g) { return fromObject(g); },
+  r.deferReference(path, c ? std::string_view(c->name) : std::string_view("object"), [this](GameObject* g) { return fromObject(g); },
                    [this, dst](Object* o) { set(dst, o); });
 }
 

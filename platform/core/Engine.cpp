@@ -466,27 +466,29 @@ void Engine::removeComponentNow(Component* c) {
   markHierarchyDirty();
 }
 
+void Engine::stopWorkOfRemoved() {
+  // One pass over the routines and calls, not one per leaving component: a scene holds far more
+  // components than routines. Only objects being removed are marked, and a routine stopped while
+  // it runs (its owner may be gone already) is passed over, as a second stop would do nothing.
+  for (auto& e : routines_)
+    if (!e->finished && !e->stopRequested && e->owner->object_->destroyRemoved_) stopRoutineEntry(*e);
+  for (auto& c : scheduled_)
+    if (!c.cancelled && c.owner && c.raw->object_->destroyRemoved_) c.cancelled = true;
+}
+
 void Engine::runRemovalHooks(GameObject* o) {
   std::vector<GameObject*> all;
   collectDestroyed(o, all);
   for (GameObject* g : all) g->destroyRemoved_ = true;
   o->propagateActive();  // onDisable for every enabled component of the subtree
-  for (GameObject* g : all)
-    for (auto& c : g->components_) {
-      stopRoutines(*c);
-      cancelScheduled(*c, {});
-    }
+  stopWorkOfRemoved();
   for (GameObject* g : all)
     for (std::size_t i = 0; i < g->components_.size(); ++i) {
       Component& c = *g->components_[i];
       if (c.woken_) c.onDestroy();
     }
   // onDestroy may have started routines or scheduled calls; they leave too.
-  for (GameObject* g : all)
-    for (auto& c : g->components_) {
-      stopRoutines(*c);
-      cancelScheduled(*c, {});
-    }
+  stopWorkOfRemoved();
 }
 
 void Engine::removeObject(GameObject* o) {

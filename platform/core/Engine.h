@@ -217,6 +217,7 @@ class Engine {
   void removePending();
   void removeObject(GameObject* o);
   void runRemovalHooks(GameObject* o);  // onDisable, onDestroy; stops routines and calls
+  void stopWorkOfRemoved();             // stops the routines and calls of every object being removed
   void removeComponentNow(Component* c);
   void unloadScene();
   void activateRoots(const std::vector<GameObject*>& roots);

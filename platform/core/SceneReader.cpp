@@ -16,8 +16,8 @@ using nlohmann::json;
 namespace ls {
 
 struct SceneReader::Deferred {
-  std::string path;
-  std::string wanted;
+  std::string_view path;
+  std::string_view wanted;
   std::function<Object*(GameObject*)> pick;
   std::function<void(Object*)> assign;
   GameObject* from;
@@ -34,21 +34,41 @@ bool jsonFitsFloat(const json& j) {
   return j.is_number() && (!j.is_number_float() || std::fabs(j.get<double>()) <= std::numeric_limits<float>::max());
 }
 
-SceneReader::SceneReader(Engine& engine) : engine_(engine) {}
+namespace {
+const std::string kDefaultObjectName = "GameObject";
+}  // namespace
+
+SceneReader::SceneReader(Engine& engine) : engine_(engine) { entered_.reserve(2 * kMaxDepth); }
 SceneReader::~SceneReader() = default;
 
 Resources& SceneReader::resources() { return engine_.resources(); }
 
-uint32_t SceneReader::keyNode(uint32_t parent, std::string_view key) {
-  nodes_.push_back({parent, fileIndex_.empty() ? kNone : fileIndex_.back(), kNone, static_cast<uint32_t>(keys_.size()),
-                    static_cast<uint32_t>(key.size())});
-  keys_ += key;
-  return static_cast<uint32_t>(nodes_.size() - 1);
+uint32_t SceneReader::placeNode() const {
+  uint32_t parent = here_;
+  for (std::size_t i = enteredBase_; i < entered_.size(); ++i) {
+    Entered& e = entered_[i];
+    if (e.node == kNone) {
+      if (e.length != kIndex) {
+        nodes_.push_back({parent, e.file, e.startsObject, static_cast<uint32_t>(keys_.size()), e.length});
+        keys_.append(e.key, e.length);
+      } else {
+        nodes_.push_back({parent, e.file, e.startsObject, e.index, kIndex});
+      }
+      e.node = static_cast<uint32_t>(nodes_.size() - 1);
+    }
+    parent = e.node;
+  }
+  return parent;
 }
 
-uint32_t SceneReader::indexNode(uint32_t parent, std::size_t index) {
-  nodes_.push_back({parent, fileIndex_.empty() ? kNone : fileIndex_.back(), kNone, static_cast<uint32_t>(index), kIndex});
-  return static_cast<uint32_t>(nodes_.size() - 1);
+void SceneReader::markObjectStart(uint32_t object) {
+  if (entered_.size() > enteredBase_) {
+    Entered& e = entered_.back();
+    e.startsObject = object;
+    if (e.node != kNone) nodes_[e.node].startsObject = object;
+  } else if (here_ != kNone) {
+    nodes_[here_].startsObject = object;
+  }
 }
 
 SceneReader::Place SceneReader::placeAt(Place in, std::size_t index) {
@@ -112,7 +132,7 @@ void SceneReader::record(Place where, const std::string& message) {
     if (o == kNone) continue;
     p.file = filesRead_[objects_[o].file];
     std::vector<const std::string*> names;
-    for (uint32_t k = o; k != kNone; k = objects_[k].enclosing) names.push_back(&objects_[k].name);
+    for (uint32_t k = o; k != kNone; k = objects_[k].enclosing) names.push_back(objects_[k].name);
     for (auto it = names.rbegin(); it != names.rend(); ++it) p.object += (p.object.empty() ? "" : "/") + **it;
     p.where = pathOf(where.node, n);
     problems_.push_back(std::move(p));
@@ -158,16 +178,9 @@ void SceneReader::mismatch(std::string_view expected, const json& got) {
   error("expected " + std::string(expected) + ", got " + describe(got));
 }
 
-void SceneReader::deferReference(std::string path, std::string wanted, std::function<Object*(GameObject*)> pick,
+void SceneReader::deferReference(std::string_view path, std::string_view wanted, std::function<Object*(GameObject*)> pick,
                                  std::function<void(Object*)> assign) {
-  auto d = std::make_unique<Deferred>();
-  d->path = std::move(path);
-  d->wanted = std::move(wanted);
-  d->pick = std::move(pick);
-  d->assign = std::move(assign);
-  d->from = current_;
-  d->where = place();
-  deferred_.push_back(std::move(d));
+  deferred_.push_back({path, wanted, std::move(pick), std::move(assign), current_, place()});
 }
 
 void SceneReader::afterResolve(std::function<void()> check) { checks_.push_back(std::move(check)); }
@@ -274,6 +287,7 @@ std::vector<std::unique_ptr<GameObject>> SceneReader::readText(const std::string
   engine_.noteContentRead(file, text);
   auto parsed = parse(text, file);
   if (!parsed) return {};
+  docs_.push_back(parsed);
   const json& doc = *parsed;
   auto canon = canonicalOf(file);
   if (files_.empty()) {
@@ -343,10 +357,13 @@ void SceneReader::readInclude(const std::string& relative, GameObject* parent,
   engine_.noteContentRead(file, text);
   auto parsed = parse(text, file);
   if (!parsed) return;
+  docs_.push_back(parsed);
   const json& doc = *parsed;
   // The included file's places start at its own top, outside any object of its own.
   uint32_t savedHere = here_;
+  std::size_t savedBase = enteredBase_;
   here_ = kNone;
+  enteredBase_ = entered_.size();
   files_.push_back(file);
   canonical_.push_back(canon);
   fileIndex_.push_back(static_cast<uint32_t>(filesRead_.size()));
@@ -361,6 +378,7 @@ void SceneReader::readInclude(const std::string& relative, GameObject* parent,
   canonical_.pop_back();
   fileIndex_.pop_back();
   here_ = savedHere;
+  enteredBase_ = savedBase;
 }
 
 void SceneReader::readObject(const json& j, GameObject* parent, std::vector<std::unique_ptr<GameObject>>* roots) {
@@ -402,9 +420,9 @@ void SceneReader::readObject(const json& j, GameObject* parent, std::vector<std:
   }
   // Named before anything of it is read, so that every problem found in it names it.
   const bool hasName = named && named->is_string();
-  objects_.push_back({fileIndex_.back(), enclosingObject_, hasName ? named->get_ref<const std::string&>() : "GameObject"});
+  objects_.push_back({fileIndex_.back(), enclosingObject_, hasName ? &named->get_ref<const std::string&>() : &kDefaultObjectName});
   const uint32_t self = static_cast<uint32_t>(objects_.size() - 1);
-  if (here_ != kNone) nodes_[here_].startsObject = self;
+  markObjectStart(self);
   const uint32_t savedEnclosing = enclosingObject_;
   enclosingObject_ = self;
   ++objectDepth_;
@@ -423,7 +441,7 @@ void SceneReader::readObject(const json& j, GameObject* parent, std::vector<std:
     auto s = at("name");
     mismatch("a name text", *named);
   }
-  auto owned = engine_.makeDetachedObject(hasName ? named->get_ref<const std::string&>() : std::string("GameObject"));
+  auto owned = engine_.makeDetachedObject(*objects_.back().name);
   GameObject* obj = owned.get();
   fileOf_.emplace_back(obj, fileIndex_.back());
   fileOfSorted_ = false;
@@ -477,6 +495,7 @@ void SceneReader::readObject(const json& j, GameObject* parent, std::vector<std:
     if (!components->is_array()) {
       mismatch("an array of components", *components);
     } else {
+      obj->components_.reserve(components->size());
       for (std::size_t i = 0; i < components->size(); ++i) {
         auto si = at(i);
         readComponent((*components)[i], *obj);
@@ -485,6 +504,7 @@ void SceneReader::readObject(const json& j, GameObject* parent, std::vector<std:
   }
   if (children) {
     auto s = at("children");
+    if (children->is_array()) obj->children_.reserve(children->size());  // an include may bring more
     readObjects(*children, obj, nullptr);
   }
   --objectDepth_;
@@ -537,17 +557,17 @@ void SceneReader::readComponent(const json& j, GameObject& obj) {
 
 void SceneReader::resolveAll() {
   for (auto& d : deferred_) {
-    GameObject* target = resolve(d->path, d->from);
+    GameObject* target = resolve(d.path, d.from);
     if (!target) {
-      record(d->where, "reference to missing object \"" + d->path + "\"");
+      record(d.where, "reference to missing object \"" + std::string(d.path) + "\"");
       continue;
     }
-    Object* picked = d->pick(target);
+    Object* picked = d.pick(target);
     if (!picked) {
-      record(d->where, "object \"" + d->path + "\" has no " + d->wanted + " component");
+      record(d.where, "object \"" + std::string(d.path) + "\" has no " + std::string(d.wanted) + " component");
       continue;
     }
-    d->assign(picked);
+    d.assign(picked);
   }
   if (!errors_.empty()) return;
   for (auto& check : checks_) check();

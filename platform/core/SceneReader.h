@@ -76,21 +76,26 @@ class SceneReader {
   void error(const std::string& message);                       // at the current file and path
   void errorAt(Place place, const std::string& message);        // at a place() kept earlier
   void mismatch(std::string_view expected, const nlohmann::json& got);  // "expected X, got Y"
+  // A key or index entered, for as long as it is read. Entering one only notes it; it becomes a
+  // place in the tree when a place is asked for inside it (a message, a reference), so a file read
+  // without a fault spells out almost none. The key must live as long as the scope.
   class Scope {
    public:
-    Scope(SceneReader& r, uint32_t node) : r_(r), saved_(r.here_) { r.here_ = node; }
-    ~Scope() { r_.here_ = saved_; }
+    Scope(SceneReader& r, std::string_view key) : r_(r) { r.enter(key.data(), static_cast<uint32_t>(key.size()), 0); }
+    Scope(SceneReader& r, std::size_t index) : r_(r) { r.enter(nullptr, kIndex, static_cast<uint32_t>(index)); }
+    ~Scope() { r_.entered_.pop_back(); }
     Scope(const Scope&) = delete;
 
    private:
     SceneReader& r_;
-    uint32_t saved_;
   };
-  [[nodiscard]] Scope at(std::string_view key) { return Scope(*this, keyNode(here_, key)); }
-  [[nodiscard]] Scope at(std::size_t index) { return Scope(*this, indexNode(here_, index)); }
+  [[nodiscard]] Scope at(std::string_view key) { return Scope(*this, key); }
+  [[nodiscard]] Scope at(std::size_t index) { return Scope(*this, index); }
   // Resolve a reference by path once every object exists: `pick` takes what is wanted from the
-  // object found (the object itself or one of its components, named `wanted` in messages).
-  void deferReference(std::string path, std::string wanted, std::function<Object*(GameObject*)> pick,
+  // object found (the object itself or one of its components, named `wanted` in messages). Both
+  // texts are kept as views: `path` is a text of the JSON being read (kept until the reader has
+  // resolved), `wanted` a type's registered name or a literal.
+  void deferReference(std::string_view path, std::string_view wanted, std::function<Object*(GameObject*)> pick,
                       std::function<void(Object*)> assign);
   // Run a check once every reference is resolved (button bindings check their targets).
   void afterResolve(std::function<void()> check);
@@ -100,7 +105,7 @@ class SceneReader {
   [[nodiscard]] Engine& engine() { return engine_; }
   [[nodiscard]] Resources& resources();
   [[nodiscard]] GameObject* currentObject() const { return current_; }
-  [[nodiscard]] Place place() const { return {here_, fileIndex_.empty() ? kNone : fileIndex_.back()}; }
+  [[nodiscard]] Place place() const { return {placeNode(), fileIndex_.empty() ? kNone : fileIndex_.back()}; }
   [[nodiscard]] Place placeAt(Place in, std::size_t index);  // Get the place of element `index` inside `in`.
   [[nodiscard]] std::string location() const { return locationOf(place()); }  // "scene: [file] /json/path"
   [[nodiscard]] std::string locationOf(Place place) const;
@@ -143,16 +148,31 @@ class SceneReader {
     uint32_t length;
   };
   static constexpr uint32_t kIndex = UINT32_MAX;
-  uint32_t keyNode(uint32_t parent, std::string_view key);
-  uint32_t indexNode(uint32_t parent, std::size_t index);
   void appendSegment(std::string& out, const Node& n) const;
+  // The keys and indices being read, innermost last; those from entered_[enteredBase_] on belong
+  // to the file being read (an include starts its own), below here_.
+  struct Entered {
+    const char* key;  // unused for an index
+    uint32_t length;  // or kIndex
+    uint32_t index;
+    uint32_t file;
+    uint32_t startsObject;  // the object read at this place, or kNone
+    uint32_t node;          // its place in nodes_ once asked for, or kNone
+  };
+  void enter(const char* key, uint32_t length, uint32_t index) {
+    entered_.push_back({key, length, index, fileIndex_.empty() ? kNone : fileIndex_.back(), kNone, kNone});
+  }
+  uint32_t placeNode() const;           // the innermost entered place, made a node of the tree
+  void markObjectStart(uint32_t object);  // the object being read starts at the innermost place
   struct ObjectRecord {
     uint32_t file;
-    uint32_t enclosing;  // the object it is a child of (across includes), or kNone
-    std::string name;
+    uint32_t enclosing;       // the object it is a child of (across includes), or kNone
+    const std::string* name;  // in the file's document, which the reader holds, or the default name
   };
-  std::vector<Node> nodes_;
-  std::string keys_;
+  mutable std::vector<Node> nodes_;
+  mutable std::string keys_;
+  mutable std::vector<Entered> entered_;
+  std::size_t enteredBase_ = 0;
   uint32_t here_ = kNone;
   std::vector<ObjectRecord> objects_;
   uint32_t enclosingObject_ = kNone;
@@ -175,7 +195,10 @@ class SceneReader {
     void list();
   };
   std::vector<std::unique_ptr<Folder>> folders_;  // the folders of the files read, for canonicalOf
-  std::vector<std::unique_ptr<Deferred>> deferred_;
+  std::vector<Deferred> deferred_;
+  // The documents of the files read, held while reading: object names and reference paths are
+  // views into them, even when the process stops keeping a file.
+  std::vector<std::shared_ptr<const nlohmann::json>> docs_;
   std::vector<std::function<void()>> checks_;
   std::vector<GameObject*> builtRoots_;
   GameObject* current_ = nullptr;

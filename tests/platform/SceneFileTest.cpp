@@ -159,6 +159,41 @@ TEST_F(SceneFile, ASceneLoadedAgainSeesEveryEditToItsFiles) {
   }
 }
 
+// Several faults in one reading, each at its own place: a reference read before a fault, an
+// include between two faults and a sibling after it must not lend their places to the next one.
+TEST_F(SceneFile, EachFaultOfAReadingIsToldAtItsOwnPlace) {
+  write("inner.json", R"({"objects": [{"name": "X", "components": [{"type": "SpyTarget", "count": "4"}]}]})");
+  write("outer.json", R"({"objects": [{"name": "A",
+    "components": [{"type": "SpyTarget", "other": "A/Nope", "speed": true}],
+    "children": [{"include": "inner.json"}, {"name": "B", "postion": 1}, {"name": "C", "scale": 2}]}]})");
+  SceneReader reader(eng);
+  EXPECT_TRUE(reader.readFile(run.dataDir() / "outer.json").empty());
+  struct Told {
+    const char* file;
+    const char* path;    // from the top of that file
+    const char* object;  // and the same inside the object it names
+    const char* where;
+    const char* message;
+  };
+  const Told told[] = {
+      {"outer.json", "/objects/0/components/0/speed", "A", "components/0/speed", "expected a number, got true"},
+      {"inner.json", "/objects/0/components/0/count", "A/X", "components/0/count",
+       "expected a whole number (32-bit), got the text \"4\""},
+      {"outer.json", "/objects/0/children/1/postion", "A/B", "postion", "unknown key \"postion\""},
+      {"outer.json", "/objects/0/children/2/scale", "A/C", "scale", "expected an array of 3 numbers"},
+  };
+  ASSERT_EQ(reader.problems().size(), std::size(told)) << testing::PrintToString(reader.errors());
+  for (std::size_t i = 0; i < std::size(told); ++i) {
+    SCOPED_TRACE(reader.errors()[i]);
+    const SceneReader::Problem& p = reader.problems()[i];
+    EXPECT_EQ(p.file.filename(), told[i].file);
+    EXPECT_EQ(p.object, told[i].object);
+    EXPECT_EQ(p.where, told[i].where);
+    EXPECT_NE(p.message.find(told[i].message), std::string::npos);
+    EXPECT_NE(reader.errors()[i].find(std::string(told[i].file) + "] " + told[i].path + ": "), std::string::npos);
+  }
+}
+
 TEST_F(SceneFile, AnErrorInAnIncludedFileNamesThatFile) {
   write("inner.json", R"({"objects": [{"name": "X", "components": [{"type": "SpyTarget", "speed": true}]}]})");
   write("outer.json", R"({"objects": [{"include": "inner.json"}]})");
