@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -43,6 +44,7 @@ class Pusher : public Component {
 };
 
 std::map<long, std::vector<double>> pusherNsPerStep;  // by sphere count, one per repetition
+std::map<long, std::vector<double>> teardownNs;       // the whole scene taken down, likewise
 
 double median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -77,7 +79,8 @@ struct Field {
 };
 
 void peerWorkload(benchmark::State& state, BroadPhase mode, int roundSteps) {
-  Field field(static_cast<int>(state.range(0)), mode);
+  std::optional<Field> made(std::in_place, static_cast<int>(state.range(0)), mode);
+  Field& field = *made;
   std::size_t pairs = 0;
   long before = field.pusher->steps;
   field.pusher->ownTime = {};
@@ -95,6 +98,13 @@ void peerWorkload(benchmark::State& state, BroadPhase mode, int roundSteps) {
         static_cast<double>(state.iterations() * roundSteps));
   // Time per step, not per round.
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * roundSteps);
+  // The scene taken down with its engine, every collider and body leaving the world: outside the
+  // timed steps, and printed on its own.
+  auto start = std::chrono::steady_clock::now();
+  made.reset();
+  if (mode == BroadPhase::Grid)
+    teardownNs[state.range(0)].push_back(static_cast<double>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count()));
 }
 
 void grid(benchmark::State& state) { peerWorkload(state, BroadPhase::Grid, kRoundSteps); }
@@ -132,6 +142,10 @@ int main(int argc, char** argv) {
     std::printf("(of which the moving component's own moves and the notices they send: %s at 10,000, %s at 100,000, "
                 "x%.1f)\n",
                 bench::readableTime(p10).c_str(), bench::readableTime(p100).c_str(), p100 / p10);
+  const double t10 = median(teardownNs[10000]), t100 = median(teardownNs[100000]);
+  if (t10 > 0 && t100 > 0)
+    std::printf("(the scene taken down with its engine: %s at 10,000 spheres, %s at 100,000, x%.1f)\n",
+                bench::readableTime(t10).c_str(), bench::readableTime(t100).c_str(), t100 / t10);
   if (g1 > 0 && g10 > 0)
     std::printf("(growth 1,000 to 10,000 spheres: %s to %s a step, x%.1f)\n", bench::readableTime(g1).c_str(),
                 bench::readableTime(g10).c_str(), g10 / g1);

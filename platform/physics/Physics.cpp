@@ -27,15 +27,69 @@ float widest(const Bounds& b) { return std::max(b.max.x - b.min.x, std::max(b.ma
 Physics::Physics(Engine& engine) : engine_(engine) {}
 
 Physics::~Physics() {
-  for (Collider* c : colliders_) {
+  for (Collider* c : colliders_.items()) {
+    if (!c) continue;
     c->world_ = nullptr;
     c->noted_ = false;
     c->gameObject().unwatchTransform();
   }
-  for (Rigidbody* b : bodies_) {
+  for (Rigidbody* b : bodies_.items()) {
+    if (!b) continue;
     b->world_ = nullptr;
     b->forced_ = false;
   }
+}
+
+// ---- members by id -------------------------------------------------------------------------
+
+template <class T>
+void Physics::ById<T>::add(T* t, uint64_t id) {
+  auto at = std::lower_bound(ids_.begin(), ids_.end(), id);
+  auto slot = at - ids_.begin();
+  if (at != ids_.end() && *at == id && !items_[static_cast<std::size_t>(slot)]) {  // back in its own hole
+    items_[static_cast<std::size_t>(slot)] = t;
+    --holes_;
+    return;
+  }
+  ids_.insert(at, id);
+  items_.insert(items_.begin() + slot, t);
+}
+
+template <class T>
+void Physics::ById<T>::remove(const T* t, uint64_t id) {
+  auto at = std::lower_bound(ids_.begin(), ids_.end(), id);
+  if (at == ids_.end() || *at != id) return;
+  T*& item = items_[static_cast<std::size_t>(at - ids_.begin())];
+  if (item != t) return;
+  item = nullptr;
+  ++holes_;
+}
+
+template <class T>
+void Physics::ById<T>::sweep() {
+  if (holes_ == 0) return;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < items_.size(); ++i)
+    if (items_[i]) {
+      items_[kept] = items_[i];
+      ids_[kept] = ids_[i];
+      ++kept;
+    }
+  items_.resize(kept);
+  ids_.resize(kept);
+  holes_ = 0;
+}
+
+void Physics::sweepPairs() const {
+  if (leftIds_.empty()) return;
+  std::sort(leftIds_.begin(), leftIds_.end());
+  auto left = [&](const Pair& p) {
+    return std::binary_search(leftIds_.begin(), leftIds_.end(), p.a) ||
+           std::binary_search(leftIds_.begin(), leftIds_.end(), p.b);
+  };
+  std::erase_if(triggerPairs_, left);
+  std::erase_if(contactPairs_, left);
+  leftIds_.clear();
 }
 
 // ---- membership ----------------------------------------------------------------------------
@@ -45,9 +99,9 @@ void Physics::add(Collider& c) {
   if (c.id_ == 0) c.id_ = ++nextId_;
   c.world_ = this;
   c.pairedVersion_ = 0;  // looks for its pairs afresh
-  auto at = std::lower_bound(colliders_.begin(), colliders_.end(), c.id_,
-                             [](const Collider* x, uint64_t id) { return x->id_ < id; });
-  colliders_.insert(at, &c);
+  // Pairs it had before it left end as it left, even when it is back before they were swept.
+  sweepPairs();
+  colliders_.add(&c, c.id_);
   entriesDirty_ = true;
   c.gameObject().watchTransform(*this);
   lastNoted_ = nullptr;
@@ -57,19 +111,15 @@ void Physics::add(Collider& c) {
 void Physics::remove(Collider& c) {
   if (c.world_ != this) return;
   c.world_ = nullptr;
-  auto at = std::lower_bound(colliders_.begin(), colliders_.end(), c.id_,
-                             [](const Collider* x, uint64_t id) { return x->id_ < id; });
-  if (at != colliders_.end() && *at == &c) colliders_.erase(at);
+  colliders_.remove(&c, c.id_);
   entriesDirty_ = true;
   c.gameObject().unwatchTransform();
   if (c.noted_) noted_[c.notedAt_] = nullptr;
   c.noted_ = false;
   lastNoted_ = nullptr;
   if (delivering_) leftWhileDelivering_.push_back(&c);
-  // Its pairs end here, without a leave event.
-  auto involves = [&c](const Pair& p) { return p.ca == &c || p.cb == &c; };
-  std::erase_if(triggerPairs_, involves);
-  std::erase_if(contactPairs_, involves);
+  // Its pairs end here, without a leave event (swept out before the pairs are read again).
+  if (!triggerPairs_.empty() || !contactPairs_.empty()) leftIds_.push_back(c.id_);
 }
 
 void Physics::add(Rigidbody& b) {
@@ -77,9 +127,7 @@ void Physics::add(Rigidbody& b) {
   if (b.id_ == 0) b.id_ = ++nextId_;
   b.world_ = this;
   ++bodiesEpoch_;
-  auto at = std::lower_bound(bodies_.begin(), bodies_.end(), b.id_,
-                             [](const Rigidbody* x, uint64_t id) { return x->id_ < id; });
-  bodies_.insert(at, &b);
+  bodies_.add(&b, b.id_);
   if (b.force_.x != 0 || b.force_.y != 0 || b.force_.z != 0) noteForce(b);
 }
 
@@ -90,9 +138,7 @@ void Physics::remove(Rigidbody& b) {
   if (b.forced_) std::erase(forced_, &b);
   b.forced_ = false;
   ++bodiesEpoch_;
-  auto at = std::lower_bound(bodies_.begin(), bodies_.end(), b.id_,
-                             [](const Rigidbody* x, uint64_t id) { return x->id_ < id; });
-  if (at != bodies_.end() && *at == &b) bodies_.erase(at);
+  bodies_.remove(&b, b.id_);
 }
 
 void Physics::noteForce(Rigidbody& b) {
@@ -171,6 +217,8 @@ void Physics::markChanged(uint32_t i) const {
 
 void Physics::rebuildEntries() const {
   entriesDirty_ = false;
+  colliders_.sweep();
+  const std::vector<Collider*>& colliders = colliders_.items();
   ++entriesBuilt_;
   // Every collider is read afresh: nothing noted is left to look at.
   for (Collider* c : noted_)
@@ -179,16 +227,16 @@ void Physics::rebuildEntries() const {
   lastNoted_ = nullptr;
   entriesBodyKinds_ = bodyKinds_;
   dynamicEntries_.clear();
-  entries_.resize(colliders_.size());
-  near_.assign(colliders_.size(), Near{});
+  entries_.resize(colliders.size());
+  near_.assign(colliders.size(), Near{});
   extents_.clear();
   changedList_.clear();
-  changedBits_.assign((colliders_.size() + 63) / 64, 0);
+  changedBits_.assign((colliders.size() + 63) / 64, 0);
   entriesBodiesEpoch_ = bodiesEpoch_;
   entriesReparents_ = GameObject::reparentCount();
-  for (uint32_t i = 0; i < colliders_.size(); ++i) {
+  for (uint32_t i = 0; i < colliders.size(); ++i) {
     Entry& e = entries_[i];
-    Collider* c = colliders_[i];
+    Collider* c = colliders[i];
     const WorldShape& shape = c->worldShape();
     e = Entry{};
     e.collider = c;
@@ -209,7 +257,7 @@ void Physics::rebuildEntries() const {
   }
   // The standing pairs know their colliders' new places.
   for (auto* pairs : {&triggerPairs_, &contactPairs_})
-    for (Pair& p : const_cast<std::vector<Pair>&>(*pairs)) {
+    for (Pair& p : *pairs) {
       p.ia = p.ca->entry_;
       p.ib = p.cb->entry_;
     }
@@ -246,6 +294,7 @@ void Physics::findBodies(bool bodiesStale) const {
 }
 
 void Physics::refresh() const {
+  sweepPairs();
   if (needsRebuild()) {
     rebuildEntries();
     return;
@@ -352,8 +401,14 @@ bool hasPair(const std::vector<P>& pairs, const Collider& a, const Collider& b) 
 }
 }  // namespace
 
-bool Physics::inTrigger(const Collider& a, const Collider& b) const { return hasPair(triggerPairs_, a, b); }
-bool Physics::inContact(const Collider& a, const Collider& b) const { return hasPair(contactPairs_, a, b); }
+bool Physics::inTrigger(const Collider& a, const Collider& b) const {
+  sweepPairs();
+  return hasPair(triggerPairs_, a, b);
+}
+bool Physics::inContact(const Collider& a, const Collider& b) const {
+  sweepPairs();
+  return hasPair(contactPairs_, a, b);
+}
 
 // ---- the step ------------------------------------------------------------------------------
 
@@ -373,19 +428,20 @@ void Physics::leaveDestroyed() {
   // leave event). Only objects waiting for the removal phase can be such.
   if (!engine_.objectRemovalsPending()) return;
   goneColliders_.clear();
-  for (Collider* c : colliders_)
-    if (c->gameObject().destroyPending()) goneColliders_.push_back(c);
+  for (Collider* c : colliders_.items())
+    if (c && c->gameObject().destroyPending()) goneColliders_.push_back(c);
   for (Collider* c : goneColliders_) remove(*c);
   goneBodies_.clear();
-  for (Rigidbody* b : bodies_)
-    if (b->gameObject().destroyPending()) goneBodies_.push_back(b);
+  for (Rigidbody* b : bodies_.items())
+    if (b && b->gameObject().destroyPending()) goneBodies_.push_back(b);
   for (Rigidbody* b : goneBodies_) remove(*b);
 }
 
 void Physics::moveBodies(float dt) {
   if (dynamicBodiesAt_[0] != bodiesEpoch_ || dynamicBodiesAt_[1] != bodyKinds_) {
     dynamicBodies_.clear();
-    for (Rigidbody* b : bodies_)
+    bodies_.sweep();
+    for (Rigidbody* b : bodies_.items())
       if (b->isDynamic()) dynamicBodies_.push_back(b);
     dynamicBodiesAt_[0] = bodiesEpoch_;
     dynamicBodiesAt_[1] = bodyKinds_;

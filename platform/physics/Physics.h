@@ -109,7 +109,10 @@ class Physics final : public Service, private TransformWatcher {
                                                   bool hitTriggers = false) const;
   [[nodiscard]] bool inTrigger(const Collider& a, const Collider& b) const;  // Check if a trigger pair is current.
   [[nodiscard]] bool inContact(const Collider& a, const Collider& b) const;  // Check if a solid contact is current.
-  [[nodiscard]] std::size_t triggerPairCount() const { return triggerPairs_.size(); }
+  [[nodiscard]] std::size_t triggerPairCount() const {
+    sweepPairs();
+    return triggerPairs_.size();
+  }
   [[nodiscard]] std::size_t colliderCount() const { return colliders_.size(); }
   [[nodiscard]] const CellGrid& grid() const { return grid_; }  // for tests: the broad phase as it stands
 
@@ -183,6 +186,26 @@ class Physics final : public Service, private TransformWatcher {
     Vec3 relativeVelocity;
   };
   using IndexPair = std::pair<uint32_t, uint32_t>;
+  // Colliders or bodies in id order. One that leaves leaves a hole, filled again if it comes back
+  // and swept out in one pass before the list is next read in order: taking down a scene of many
+  // thousand costs a pass, not a shift of the whole list for each one.
+  template <class T>
+  class ById {
+   public:
+    void add(T* t, uint64_t id);
+    void remove(const T* t, uint64_t id);
+    void sweep();  // close the holes
+    [[nodiscard]] std::size_t size() const { return items_.size() - holes_; }
+    [[nodiscard]] bool empty() const { return size() == 0; }
+    [[nodiscard]] bool swept() const { return holes_ == 0; }
+    // In id order; holes are nullptr until swept.
+    [[nodiscard]] const std::vector<T*>& items() const { return items_; }
+
+   private:
+    std::vector<T*> items_;
+    std::vector<uint64_t> ids_;
+    std::size_t holes_ = 0;
+  };
 
   // Bring the entries and the grid up to date with the colliders as they stand now.
   // In a step, colliders of objects being destroyed leave the world on the way.
@@ -212,10 +235,14 @@ class Physics final : public Service, private TransformWatcher {
   uint64_t nextId_ = 0;
   uint64_t bodiesEpoch_ = 1;          // counts bodies joining and leaving
   uint64_t pairedBodiesEpoch_ = 0;    // the bodies epoch of the last trigger pass
-  std::vector<Collider*> colliders_;  // in the world, by id
-  std::vector<Rigidbody*> bodies_;    // in the world, by id
-  std::vector<Pair> triggerPairs_;    // current, by ids
-  std::vector<Pair> contactPairs_;    // current, by ids
+  mutable ById<Collider> colliders_;  // in the world (swept when the entries are made)
+  ById<Rigidbody> bodies_;            // in the world (swept when the moving ones are found)
+  // Current pairs by ids. A collider that leaves ends its pairs; they are swept out before the
+  // pairs are next read, by the ids noted here.
+  mutable std::vector<Pair> triggerPairs_;
+  mutable std::vector<Pair> contactPairs_;
+  mutable std::vector<uint64_t> leftIds_;
+  void sweepPairs() const;
 
   // the entries and the grid: brought up to date by queries too, hence mutable
   mutable std::vector<Entry> entries_;  // one per collider, by id

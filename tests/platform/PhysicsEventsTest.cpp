@@ -195,6 +195,45 @@ TEST_F(PhysicsEvents, DestroyingEndsPairsWithoutALeave) {
   EXPECT_EQ(eng.service<Physics>().triggerPairCount(), 1u);
 }
 
+// Many colliders leave in one frame (switched off, destroyed) and some come back before the step:
+// their pairs are gone at once for queries, the ones back enter afresh, and every pair keeps its
+// place in the order of first entry into the world.
+TEST_F(PhysicsEvents, CollidersLeavingTogetherAndComingBackKeepTheirOrder) {
+  Physics& world = eng.service<Physics>();
+  GameObject* walker = ball("W", {0, 0, 0}, 0.5f);
+  giveBody(walker, BodyKind::Kinematic);
+  std::vector<GameObject*> v;
+  for (int i = 0; i < 6; ++i) v.push_back(box("V" + std::to_string(i), {0, 0, 0}, {2, 2, 2}, true));
+  auto* w = walker->getComponent<Collider>();
+  auto off = [&](int i) { v[i]->getComponent<Collider>()->setEnabled(false); };
+  auto on = [&](int i) { v[i]->getComponent<Collider>()->setEnabled(true); };
+  step();
+  ASSERT_EQ(world.triggerPairCount(), 6u);
+  journal().clear();
+
+  off(1);
+  off(3);
+  off(4);
+  eng.destroy(v[5]);
+  EXPECT_FALSE(world.inTrigger(*w, *v[1]->getComponent<Collider>()));
+  EXPECT_EQ(world.triggerPairCount(), 3u);  // the destroyed one leaves on the step
+  on(3);
+  EXPECT_FALSE(world.inTrigger(*w, *v[3]->getComponent<Collider>()));  // it left: its pair ended
+  EXPECT_EQ(world.colliderCount(), 5u);
+  step();
+  EXPECT_EQ(journal(), (Journal{"W.stay V0", "V0.stay W", "W.stay V2", "V2.stay W", "W.enter V3", "V3.enter W"}));
+  EXPECT_TRUE(world.inTrigger(*w, *v[3]->getComponent<Collider>()));
+  EXPECT_EQ(world.colliderCount(), 4u);
+
+  journal().clear();
+  on(4);
+  on(1);
+  step();
+  EXPECT_EQ(journal(), (Journal{"W.stay V0", "V0.stay W", "W.enter V1", "V1.enter W", "W.stay V2", "V2.stay W",
+                                "W.stay V3", "V3.stay W", "W.enter V4", "V4.enter W"}));
+  EXPECT_EQ(world.colliderCount(), 6u);
+}
+
 // Switches its `next` object on when something enters it, as a checkpoint hands over.
 class HandOver : public Component {
  public:
