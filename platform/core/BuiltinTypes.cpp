@@ -123,10 +123,22 @@ class OptionalStringType final : public Scalar<std::optional<std::string>> {
 
 // Read N floats from a JSON array, or from "a b c" / "a,b,c" text.
 bool readFloats(const json& j, float* out, std::size_t minN, std::size_t maxN) {
-  if (!j.is_array() || j.size() < minN || j.size() > maxN) return false;
-  for (std::size_t i = 0; i < j.size(); ++i) {
-    if (!jsonFitsFloat(j[i])) return false;
-    out[i] = j[i].get<float>();
+  const json::array_t* a = j.get_ptr<const json::array_t*>();
+  if (!a || a->size() < minN || a->size() > maxN) return false;
+  // Every position and rotation of a scene comes through here: each element's kind is looked at
+  // once, and a number is taken as jsonFitsFloat and get<float>() would take it.
+  for (std::size_t i = 0; i < a->size(); ++i) {
+    const json& e = (*a)[i];
+    if (auto* d = e.get_ptr<const json::number_float_t*>()) {
+      if (!(std::fabs(*d) <= std::numeric_limits<float>::max())) return false;
+      out[i] = static_cast<float>(*d);
+    } else if (auto* n = e.get_ptr<const json::number_integer_t*>()) {
+      out[i] = static_cast<float>(*n);
+    } else if (auto* u = e.get_ptr<const json::number_unsigned_t*>()) {
+      out[i] = static_cast<float>(*u);
+    } else {
+      return false;
+    }
   }
   return true;
 }

@@ -105,6 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "/objects/0/components/0/speed: expected a number a float can hold, got the number 1e+39"},
         BadCase{"VectorPastAFloat", R"({"objects": [{"name": "A", "scale": [1, -5e38, 1]}]})",
                 "/objects/0/scale: expected an array of 3 numbers"},
+        BadCase{"VectorWithText", R"({"objects": [{"name": "A", "position": [1, "2", 3]}]})",
+                "/objects/0/position: expected an array of 3 numbers [x, y, z], got an array"},
         BadCase{"WholeNumberPastAnInt", R"({"objects": [{"name": "A", "components": [{"type": "SpyTarget", "count": 18446744073709551615}]}]})",
                 "/objects/0/components/0/count: expected a whole number (32-bit), got the number 18446744073709551615"}),
     [](const auto& info) { return info.param.name; });
