@@ -34,9 +34,11 @@
 // CellGrid.h), a uniform grid sized from the colliders' median extent, lives from step to step and
 // moves only the colliders that moved; a trigger pair between two colliders that did not change
 // stands as it was, and only the changed colliders look for partners. Ray casts walk the grid's
-// cells along the ray. The solid pass takes a contact test it has made before for the same two
-// shapes from a memo (platform/physics/ContactMemo.h), so bodies at rest ask their contacts
-// little. Nothing is allocated on a step once the world has settled. The all-pairs
+// cells along the ray. The solid pass (platform/physics/PhysicsSolids.cpp) takes a contact test it
+// has made before for the same two shapes from a memo (platform/physics/ContactMemo.h), and passes
+// over a body at rest while everything its step reads stays the same bits (Physics::Rest), so
+// results are the same as if every step were worked out. Colliders and bodies that leave are
+// swept out of the lists in one pass. Nothing is allocated on a step once the world has settled. The all-pairs
 // check the grid replaces stays selectable for comparison (bench/trigger_step.cpp).
 //
 // A collider whose shape is not finite (a NaN or infinite position or size) takes part in nothing

@@ -178,5 +178,82 @@ TEST(PhysicsRest, BodiesAtRestMoveAsThePlainStepMovesThem) {
   EXPECT_GT(memo.physics.restingSteps(), 200u) << memo.physics.restingSteps();
 }
 
+// Crates on a floor, some stacked, a paddle that sweeps through now and then, and changes at random
+// steps (pushes, teleports, colliders off and on, sizes, trigger flags, bodies off and on): the
+// world with memos moves as the plain one, step by step, bit for bit.
+struct CrateField {
+  explicit CrateField(bool memo) {
+    eng.service<Physics>().setMemos(memo);
+    GameObject* floor = eng.createObject("Floor");
+    floor->setPosition({0, -0.5f, 0});
+    floor->addComponent<BoxCollider>()->size = Vec3{60, 1, 60};
+    for (int i = 0; i < 12; ++i) {
+      GameObject* g = eng.createObject("C" + std::to_string(i));
+      const bool stacked = i % 4 == 3;
+      g->setPosition({static_cast<float>(i / 4) * 3.0f + (stacked ? 0.1f : 0), stacked ? 1.5f : 0.5f,
+                      static_cast<float>(i % 4 == 3 ? 2 : i % 4) * 3.0f});
+      g->addComponent<BoxCollider>()->size = Vec3{1, 1, 1};
+      g->addComponent<Rigidbody>()->drag = i % 2 ? 100.0f : 0.0f;
+      g->addComponent<HitLog>()->log = &hits;
+      crates.push_back(g);
+    }
+    paddle = eng.createObject("Paddle");
+    paddle->setPosition({-5, 0.5f, 3});
+    paddle->addComponent<BoxCollider>()->size = Vec3{0.5f, 1, 2};
+    paddle->addComponent<Rigidbody>()->isKinematic = true;
+  }
+  void disturb(std::mt19937& rng) {
+    std::uniform_int_distribution<int> what(0, 150);
+    std::uniform_int_distribution<std::size_t> which(0, crates.size() - 1);
+    GameObject* c = crates[which(rng)];
+    switch (what(rng)) {
+      case 0: c->getComponent<Rigidbody>()->addForce({300, 0, 100}); break;
+      case 1: c->setPosition(c->position() + Vec3{0.3f, 0.2f, 0}); break;
+      case 2: c->getComponent<Collider>()->setEnabled(!c->getComponent<Collider>()->enabled()); break;
+      case 3: c->getComponent<BoxCollider>()->size = Vec3{1, 1.05f, 1}; break;
+      case 4: c->getComponent<Collider>()->isTrigger = !c->getComponent<Collider>()->isTrigger; break;
+      case 5: c->getComponent<Rigidbody>()->setEnabled(!c->getComponent<Rigidbody>()->enabled()); break;
+      case 6: paddleSpeed = paddleSpeed == 0 ? 4.0f : 0.0f; break;
+      default: break;
+    }
+    if (paddleSpeed != 0) {
+      paddle->setPosition(paddle->position() + Vec3{paddleSpeed * 0.02f, 0, 0});
+      if (paddle->position().x > 12) paddle->setPosition({-5, 0.5f, paddle->position().z + 3 > 9 ? 0 : paddle->position().z + 3});
+    }
+  }
+  [[nodiscard]] std::vector<uint32_t> state() const {
+    std::vector<uint32_t> bits;
+    for (GameObject* g : crates) {
+      Vec3 p = g->position(), v = g->getComponent<Rigidbody>()->velocity;
+      for (float f : {p.x, p.y, p.z, v.x, v.y, v.z}) {
+        uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        bits.push_back(u);
+      }
+    }
+    return bits;
+  }
+  Runner run;
+  Engine& eng = run.engine();
+  std::vector<GameObject*> crates;
+  GameObject* paddle = nullptr;
+  float paddleSpeed = 4;  // sweeping from the start
+  std::vector<std::string> hits;
+};
+
+TEST(PhysicsRest, CratesDisturbedAtRandomMoveAsThePlainStepMovesThem) {
+  CrateField plain(false), memo(true);
+  std::mt19937 rngPlain(11), rngMemo(11);
+  for (int step = 0; step < 1500; ++step) {
+    plain.disturb(rngPlain);
+    memo.disturb(rngMemo);
+    plain.eng.frame(0.02f);
+    memo.eng.frame(0.02f);
+    ASSERT_EQ(memo.state(), plain.state()) << "after step " << step;
+    ASSERT_EQ(memo.hits, plain.hits) << "after step " << step;
+  }
+  EXPECT_GT(memo.eng.service<Physics>().restingSteps(), 1000u) << memo.eng.service<Physics>().restingSteps();
+}
+
 }  // namespace
 }  // namespace ls::test
