@@ -21,6 +21,7 @@
 #include "platform/physics/Watched.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -38,6 +39,10 @@ struct Bounds {
   }
   [[nodiscard]] Bounds expanded(float by) const { return {min - Vec3{by, by, by}, max + Vec3{by, by, by}}; }
   [[nodiscard]] Bounds merged(const Bounds& o) const;  // Get the box holding both.
+  [[nodiscard]] bool finite() const {  // no NaN or infinite corner
+    return std::isfinite(min.x) && std::isfinite(min.y) && std::isfinite(min.z) && std::isfinite(max.x) &&
+           std::isfinite(max.y) && std::isfinite(max.z);
+  }
 };
 
 // A collider's shape in world space: an oriented box, or a capsule (a segment swept by a radius,

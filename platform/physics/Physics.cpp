@@ -11,14 +11,7 @@ namespace ls {
 
 namespace {
 
-constexpr int kMaxSubSteps = 8;
-constexpr int kPushIterations = 4;
 constexpr float kHugeExtent = 1e6f;  // a collider wider than this is told about once
-
-bool isFinite(const Bounds& b) {
-  return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.min.z) && std::isfinite(b.max.x) &&
-         std::isfinite(b.max.y) && std::isfinite(b.max.z);
-}
 
 float widest(const Bounds& b) { return std::max(b.max.x - b.min.x, std::max(b.max.y - b.min.y, b.max.z - b.min.z)); }
 
@@ -249,7 +242,7 @@ void Physics::rebuildEntries() const {
     e.trigger = c->isTrigger;
     e.dynamic = e.body && e.body->isDynamic();
     if (e.dynamic) dynamicEntries_.push_back(i);
-    e.finite = isFinite(e.bounds);
+    e.finite = e.bounds.finite();
     syncNear(i);
     warnAboutShape(e);
     if (e.finite) extents_.push_back(widest(e.bounds) + 2 * kContactSkin);
@@ -313,14 +306,17 @@ void Physics::refresh() const {
     Entry& e = entries_[i];
     const WorldShape& shape = c->worldShape();
     if (c->shapeVersion_ != e.version || e.moved) {
+      const Bounds before = e.bounds;
       e.shape = shape;
       e.bounds = c->cachedBounds_;
       e.version = c->shapeVersion_;
       e.moved = false;
-      e.finite = isFinite(e.bounds);
+      e.finite = e.bounds.finite();
       warnAboutShape(e);
       placeInGrid(i, gridBox(i));
+      if (!rests_.empty()) wakeNear(i, before, e.bounds);
     }
+    if (e.trigger != c->isTrigger && !rests_.empty()) wakeNear(i, e.bounds, e.bounds);
     e.trigger = c->isTrigger;
     syncNear(i);
     if (e.version != c->pairedVersion_ || e.trigger != c->pairedTrigger_) markChanged(i);
@@ -435,195 +431,6 @@ void Physics::leaveDestroyed() {
   for (Rigidbody* b : bodies_.items())
     if (b && b->gameObject().destroyPending()) goneBodies_.push_back(b);
   for (Rigidbody* b : goneBodies_) remove(*b);
-}
-
-void Physics::moveBodies(float dt) {
-  if (dynamicBodiesAt_[0] != bodiesEpoch_ || dynamicBodiesAt_[1] != bodyKinds_) {
-    dynamicBodies_.clear();
-    bodies_.sweep();
-    for (Rigidbody* b : bodies_.items())
-      if (b->isDynamic()) dynamicBodies_.push_back(b);
-    dynamicBodiesAt_[0] = bodiesEpoch_;
-    dynamicBodiesAt_[1] = bodyKinds_;
-  }
-  // Velocities first: gravity, forces, drag. Forces last for one step, on any body.
-  for (Rigidbody* b : dynamicBodies_) {
-    Vec3 v = b->velocity;
-    if (b->useGravity) v += gravity * dt;
-    v += b->force_ * (dt / std::max(b->mass, 1e-4f));
-    v = v * (1 / (1 + std::max(b->drag, 0.0f) * dt));
-    b->velocity = v;
-  }
-  for (Rigidbody* b : forced_) {
-    b->force_ = {};
-    b->forced_ = false;
-  }
-  forced_.clear();
-
-  // The dynamic bodies and the solid shapes that move with each.
-  movers_.clear();
-  for (Rigidbody* b : dynamicBodies_) movers_.push_back({b});
-  if (movers_.empty()) {
-    contactPairs_.clear();
-    return;
-  }
-  if (moverOf_.size() != entries_.size()) moverOf_.assign(entries_.size(), -1);
-  seekers_.clear();
-  for (uint32_t i : dynamicEntries_) {
-    Entry& e = entries_[i];
-    auto m = std::lower_bound(movers_.begin(), movers_.end(), e.body->id_,
-                              [](const Mover& mv, uint64_t id) { return mv.body->id_ < id; });
-    moverOf_[i] = static_cast<int>(m - movers_.begin());
-    ++m->count;
-    if (!e.trigger) {
-      m->thinnest = std::min(m->thinnest, e.shape.smallestExtent());
-      if (e.finite) seekers_.push_back(i);
-    }
-  }
-  uint32_t first = 0;
-  for (auto& m : movers_) {
-    m.first = first;
-    first += m.count;
-    m.count = 0;
-  }
-  moverEntries_.resize(first);
-  for (uint32_t i : dynamicEntries_) {
-    Mover& m = movers_[static_cast<std::size_t>(moverOf_[i])];
-    moverEntries_[m.first + m.count++] = i;
-  }
-  int subSteps = 1;
-  for (auto& m : movers_) {
-    float travel = m.body->velocity.magnitude() * dt;
-    if (m.thinnest < std::numeric_limits<float>::max() && travel > 0)
-      subSteps = std::max(subSteps, toIntSaturated(std::ceil(travel / std::max(0.5f * m.thinnest, 1e-3f))));
-  }
-  subSteps = std::min(subSteps, kMaxSubSteps);
-
-  auto shift = [&](Mover& m, Vec3 by) {
-    GameObject& g = m.body->gameObject();
-    g.setPosition(g.position() + by);
-    for (uint32_t k = m.first; k < m.first + m.count; ++k) {
-      Entry& e = entries_[moverEntries_[k]];
-      e.shape.translate(by);
-      e.bounds = {e.bounds.min + by, e.bounds.max + by};
-      near_[moverEntries_[k]].bounds = e.bounds;
-      e.moved = true;
-      markChanged(moverEntries_[k]);
-    }
-  };
-
-  // Pairs worth a look: the boxes of moving shapes are swept over the whole step. The grid holds
-  // the swept boxes while the pairs are found, so that it misses none.
-  auto sweptBox = [&](uint32_t i) {
-    const Entry& e = entries_[i];
-    Vec3 travel = e.body->velocity * dt;
-    return e.bounds.merged({e.bounds.min + travel, e.bounds.max + travel}).expanded(kContactSkin);
-  };
-  auto isSeeker = [&](const Entry& e) { return e.dynamic && !e.trigger && e.finite; };
-  auto boxOf = [&](uint32_t i) { return isSeeker(entries_[i]) ? sweptBox(i) : gridBox(i); };
-  if (broadPhase_ == BroadPhase::Grid)
-    for (uint32_t i : seekers_) placeInGrid(i, sweptBox(i));
-  candidates_.clear();
-  if (broadPhase_ == BroadPhase::AllPairs) {  // the plain check of every pair, for comparison
-    for (uint32_t i = 0; i < entries_.size(); ++i)
-      for (uint32_t j = i + 1; j < entries_.size(); ++j) {
-        const Entry &a = entries_[i], &b = entries_[j];
-        if ((isSeeker(a) || isSeeker(b)) && boxOf(i).overlaps(boxOf(j)) && !a.trigger && !b.trigger &&
-            (a.body != b.body || !a.body))
-          candidates_.emplace_back(i, j);
-      }
-  }
-  for (uint32_t i : seekers_) {
-    if (broadPhase_ == BroadPhase::AllPairs) break;
-    const Bounds box = sweptBox(i);
-    forCandidates(i, [&](uint32_t j) {
-      const Entry &a = entries_[i], &b = entries_[j];
-      if (isSeeker(b) && j < i) return;  // that seeker has already looked at this pair
-      if (b.trigger || !box.overlaps(boxOf(j))) return;
-      if (a.body == b.body && a.body) return;
-      candidates_.emplace_back(std::min(i, j), std::max(i, j));
-    });
-  }
-  std::sort(candidates_.begin(), candidates_.end());
-  if (memoOn_) contactMemo_.reserve(candidates_.size());
-
-  touches_.assign(candidates_.size(), Touch{});
-  auto velocityOf = [&](const Entry& e) { return e.dynamic ? e.body->velocity : Vec3::zero(); };
-  auto weightOf = [&](const Entry& e) { return e.dynamic ? 1 / std::max(e.body->mass, 1e-4f) : 0.0f; };
-
-  for (int s = 0; s < subSteps; ++s) {
-    for (auto& m : movers_) shift(m, m.body->velocity * (dt / static_cast<float>(subSteps)));
-    for (int iteration = 0; iteration < kPushIterations; ++iteration) {
-      bool pushed = false;
-      for (std::size_t k = 0; k < candidates_.size(); ++k) {
-        Entry& a = entries_[candidates_[k].first];
-        Entry& b = entries_[candidates_[k].second];
-        auto found = memoOn_ ? contactMemo_.find(candidates_[k].first, candidates_[k].second, a.shape, b.shape,
-                                                 kContactSkin)
-                             : findContact(a.shape, b.shape, kContactSkin);
-        if (!found) continue;
-        Contact c = *found;
-        if (c.depth > 0 && std::fabs(c.normal.y) < 0.7f) {
-          float aLo, aHi, bLo, bHi;
-          a.shape.project(Vec3::up(), aLo, aHi);
-          b.shape.project(Vec3::up(), bLo, bHi);
-          bool aAbove = aLo + aHi > bLo + bHi;
-          float rise = aAbove ? bHi - aLo : aHi - bLo;
-          if (rise > 0 && rise < kStepHeight) {
-            c.normal = aAbove ? Vec3::up() : -Vec3::up();
-            c.depth = rise;
-          }
-        }
-        if (!touches_[k].touching) touches_[k] = {true, c, velocityOf(a) - velocityOf(b)};
-        if (c.depth <= 0) continue;
-        float wa = weightOf(a), wb = weightOf(b), w = wa + wb;
-        if (w <= 0) continue;
-        if (wa > 0)
-          shift(movers_[static_cast<std::size_t>(moverOf_[candidates_[k].first])], c.normal * (c.depth * wa / w));
-        if (wb > 0)
-          shift(movers_[static_cast<std::size_t>(moverOf_[candidates_[k].second])], c.normal * (-c.depth * wb / w));
-        float closing = dot(velocityOf(a) - velocityOf(b), c.normal);
-        if (closing < 0) {
-          float impulse = -closing / w;
-          if (wa > 0) a.body->velocity += c.normal * (impulse * wa);
-          if (wb > 0) b.body->velocity -= c.normal * (impulse * wb);
-        }
-        pushed = true;
-      }
-      if (!pushed) break;
-    }
-  }
-  // The moved shapes back in the grid where they ended.
-  for (uint32_t i : dynamicEntries_) {
-    Entry& e = entries_[i];
-    e.finite = isFinite(e.bounds);
-    syncNear(i);
-    placeInGrid(i, gridBox(i));
-    moverOf_[i] = -1;
-  }
-
-  // Contacts that began this step.
-  nextPairs_.clear();
-  for (std::size_t k = 0; k < candidates_.size(); ++k) {
-    if (!touches_[k].touching) continue;
-    const Entry &a = entries_[candidates_[k].first], &b = entries_[candidates_[k].second];
-    Pair p{a.id, b.id, a.collider, b.collider, candidates_[k].first, candidates_[k].second};
-    if (!std::binary_search(contactPairs_.begin(), contactPairs_.end(), p)) {
-      PendingEvent e;
-      e.kind = PendingEvent::Kind::Collide;
-      e.a = a.collider;
-      e.b = b.collider;
-      e.bodyA = a.body;
-      e.bodyB = b.body;
-      e.ia = candidates_[k].first;
-      e.ib = candidates_[k].second;
-      e.contact = touches_[k].contact;
-      e.relativeVelocity = touches_[k].relativeVelocity;
-      collisionEvents_.push_back(e);
-    }
-    nextPairs_.push_back(p);
-  }
-  std::swap(contactPairs_, nextPairs_);
 }
 
 void Physics::findTriggerPairs() {

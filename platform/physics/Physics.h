@@ -96,10 +96,15 @@ class Physics final : public Service, private TransformWatcher {
     entriesDirty_ = true;
   }
   [[nodiscard]] BroadPhase broadPhase() const { return broadPhase_; }
-  // Whether the solid pass takes repeated contact tests from its memo (platform/physics/
-  // ContactMemo.h); off, every test is worked out, for comparison.
-  void setContactMemo(bool on) { memoOn_ = on; }
+  // Whether the step takes results it has worked out before for the same inputs: contact tests
+  // asked again (platform/physics/ContactMemo.h) and bodies at rest (below). Off, everything is
+  // worked out afresh, for comparison; the results are the same bit for bit.
+  void setMemos(bool on) {
+    memoOn_ = on;
+    rests_.clear();
+  }
   [[nodiscard]] const ContactMemo& contactMemo() const { return contactMemo_; }
+  [[nodiscard]] uint64_t restingSteps() const { return restingSteps_; }  // body steps taken as they were
 
   // queries
   // Cast a ray: the first collider hit within maxDistance (triggers only when asked). A collider
@@ -180,6 +185,39 @@ class Physics final : public Service, private TransformWatcher {
     uint32_t first = 0, count = 0;  // its entries in moverEntries_
     float thinnest = std::numeric_limits<float>::max();
   };
+  // A dynamic body whose last worked-out step left it exactly as it was: its position, velocity
+  // and shapes the same bits, no force, no other moving body among its candidates. The step is a
+  // plain function of what it reads, so while those inputs stay the same bits (the velocity and
+  // position it starts from, its mass, drag and gravity flag, its shapes, the step's sub-step
+  // count) and nothing changes within the swept boxes of its solid shapes, the next step would
+  // leave it as it is again: it is passed over, its contacts stand, and no event changes. Any
+  // collider that changes within its region, any moving body that comes into it, any collider or
+  // body joining or leaving, a parent changed, a body turned kinematic or back, other gravity or
+  // another dt, and it is worked out again.
+  struct Rest {
+    Rigidbody* body = nullptr;
+    Vec3 velocity, localPosition;
+    float mass = 0, drag = 0;
+    bool useGravity = false;
+    bool woken = false;     // a change came within its region since
+    bool hasRegion = false;  // false: no solid shape, nothing can touch it
+    int subSteps = 0;
+    Bounds region;
+    uint32_t firstShape = 0, shapeCount = 0;  // its entries as they stood, in restShapes_
+  };
+  struct RestShape {
+    uint32_t entry = 0;
+    bool trigger = false;
+    Bounds bounds, endBounds;  // at the start of its step and at the end
+    WorldShape shape;          // the same at both
+  };
+  struct RestStamp {  // what every memo of a body at rest was made under
+    uint64_t entriesBuilt = 0, bodiesEpoch = 0, bodyKinds = 0, reparents = 0;
+    Vec3 gravity;
+    float dt = 0;
+  };
+  [[nodiscard]] RestStamp restStamp(float dt) const;
+  void wakeNear(uint32_t entry, const Bounds& before, const Bounds& after) const;  // a collider changed
   struct Touch {
     bool touching = false;
     Contact contact;
@@ -280,6 +318,18 @@ class Physics final : public Service, private TransformWatcher {
   std::vector<Touch> touches_;
   ContactMemo contactMemo_;
   bool memoOn_ = true;
+  mutable std::vector<Rest> rests_;  // bodies at rest, in id order
+  std::vector<Rest> nextRests_;
+  std::vector<RestShape> restShapes_, nextRestShapes_;
+  RestStamp restStamp_;
+  uint64_t restingSteps_ = 0;
+  // scratch of the solid pass, by mover: where it started and what it met
+  std::vector<Vec3> startVelocity_, startLocal_;
+  std::vector<uint8_t> moverForced_, moverResting_, moverMetMover_, moverHasRegion_;
+  std::vector<Bounds> moverRegion_;
+  std::vector<RestShape> startShapes_;  // by place in moverEntries_
+  std::vector<uint8_t> restingEntry_;   // by entry: of a body passed over this step
+  std::vector<uint32_t> restingEntries_;
   std::vector<Pair> nextPairs_;
   std::vector<PendingEvent> triggerEvents_, collisionEvents_;
   mutable std::vector<float> extents_;

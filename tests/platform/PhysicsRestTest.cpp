@@ -82,7 +82,7 @@ class HitLog : public Component {
 // A small world of things at rest and things that disturb them, built the same way twice.
 struct RestWorld {
   explicit RestWorld(bool memo) {
-    physics.setContactMemo(memo);
+    physics.setMemos(memo);
     ground = solid("Ground", {0, -0.5f, 0}, {40, 1, 40});
     crate = solid("Crate", {0, 0.5f, 0}, {1, 1, 1});
     give(crate, 1, 0);
@@ -90,6 +90,14 @@ struct RestWorld {
     give(top, 1, 0);
     car = solid("Car", {5, 0.75f, 0}, {2, 1.5f, 4});
     give(car, 1200, 100);  // held by its drag, as a parked car is
+    lone = solid("Lone", {10, 0.5f, 0}, {1, 1, 1});  // at rest from the first steps on
+    give(lone, 1, 0);
+    wall = solid("Wall", {10, 0.5f, 1.5f}, {1, 1, 1});  // static, beside it
+    ball = eng.createObject("Ball");
+    ball->setPosition({14, 0.5f, 0});
+    ball->addComponent<SphereCollider>()->radius = 0.3f;
+    ball->addComponent<HitLog>()->log = &hits;
+    give(ball, 1, 0);
     player = eng.createObject("Player");
     player->setPosition({-4, 0, 0});
     auto* capsule = player->addComponent<CapsuleCollider>();
@@ -114,7 +122,7 @@ struct RestWorld {
   // What a step changes, as bits.
   [[nodiscard]] std::vector<uint32_t> state() const {
     std::vector<uint32_t> bits;
-    for (GameObject* g : {crate, top, car, player}) {
+    for (GameObject* g : {crate, top, car, player, lone, ball}) {
       if (!g) continue;
       Vec3 p = g->position(), v = g->getComponent<Rigidbody>()->velocity;
       for (float f : {p.x, p.y, p.z, v.x, v.y, v.z}) {
@@ -137,6 +145,8 @@ struct RestWorld {
     if (step == 160) top->getComponent<Rigidbody>()->isKinematic = false;
     if (step == 170) car->getComponent<Rigidbody>()->mass = 900;
     if (step == 180) physics.gravity = {0, -9.0f, 0};
+    if (step == 100) wall->setPosition({10, 0.5f, 1.2f});  // into the crate at rest: it is pushed aside
+    if (step == 225) ball->getComponent<Rigidbody>()->velocity = {-10, 0, 0};  // flies into it
     if (step == 200) {
       eng.destroy(top);
       top = nullptr;
@@ -145,7 +155,7 @@ struct RestWorld {
   Runner run;
   Engine& eng = run.engine();
   Physics& physics = eng.service<Physics>();
-  GameObject *ground, *crate, *top, *car, *player;
+  GameObject *ground, *crate, *top, *car, *player, *lone, *wall, *ball;
   std::vector<std::string> hits;
 };
 
@@ -163,6 +173,9 @@ TEST(PhysicsRest, BodiesAtRestMoveAsThePlainStepMovesThem) {
   EXPECT_EQ(plain.physics.contactMemo().hits(), 0u);
   // Most steps are of things at rest: most tests are answered from the memo.
   EXPECT_GT(memo.physics.contactMemo().hits(), 2 * memo.physics.contactMemo().misses());
+  // The lone crate, and the other once nothing stands on it, are passed over for most steps.
+  EXPECT_EQ(plain.physics.restingSteps(), 0u);
+  EXPECT_GT(memo.physics.restingSteps(), 200u) << memo.physics.restingSteps();
 }
 
 }  // namespace

@@ -264,11 +264,17 @@ void CanvasLayer::drawOpenList(const LaidOutElement& e) {
   for (int i = 0; i < static_cast<int>(d->options().size()); ++i) {
     PixelRect row = PointerInput::listEntry(e.rect, i);
     quad(row, "", i == d->value() ? kListPick : kListBack);
-    const GlTexture& t = text_.picture(d->options()[static_cast<std::size_t>(i)], px, TextStyle::Normal, 0, LineAlign::Left);
-    if (t.id == 0) continue;
-    float w = std::min(static_cast<float>(t.width), row.w - 16);
-    batch_.quad({row.x + 10, std::round(row.y + (row.h - static_cast<float>(t.height)) / 2), w, static_cast<float>(t.height)},
-                t.id, {0, 0, w / static_cast<float>(t.width), 1}, {1, 1, 1, 1});
+    const std::string& option = d->options()[static_cast<std::size_t>(i)];
+    const int room = std::max(1, static_cast<int>(row.w) - 20);
+    const GlTexture* t = &text_.picture(option, px, TextStyle::Normal, 0, LineAlign::Left);
+    // An entry too long for its row goes on two lines in a smaller size rather than being cut.
+    if (t->id != 0 && t->width > room) t = &text_.picture(option, std::max(9, px * 4 / 5), TextStyle::Normal, room, LineAlign::Left);
+    if (t->id == 0) continue;
+    const GlTexture& shown = *t;
+    float w = std::min(static_cast<float>(shown.width), row.w - 16);
+    float h = std::min(static_cast<float>(shown.height), row.h);
+    batch_.quad({row.x + 10, std::round(row.y + (row.h - h) / 2), w, h}, shown.id,
+                {0, 0, w / static_cast<float>(shown.width), h / static_cast<float>(shown.height)}, {1, 1, 1, 1});
   }
 }
 
