@@ -157,6 +157,10 @@ class GameObject final : public Object {
 
   [[nodiscard]] Engine& engine() const { return *engine_; }
 
+  // Objects come from shared slabs: a scene makes and drops a thousand of them at each load.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+
  private:
   friend class Engine;
   friend class SceneReader;

@@ -9,9 +9,27 @@
 
 namespace ls {
 
+namespace detail {
+// Every object and component shares one small block with its Refs; those blocks come from a pool
+// of their own (Object.cpp), as a scene load makes and drops thousands of them at once.
+void* allocateLifeBlock(std::size_t size);
+void freeLifeBlock(void* p, std::size_t size) noexcept;
+template <class T>
+struct LifeBlockAllocator {
+  using value_type = T;
+  LifeBlockAllocator() = default;
+  template <class U>
+  LifeBlockAllocator(const LifeBlockAllocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(allocateLifeBlock(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { freeLifeBlock(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const LifeBlockAllocator<U>&) const { return true; }
+};
+}  // namespace detail
+
 class Object {
  public:
-  Object() : life_(std::make_shared<Life>(Life{this})) {}
+  Object() : life_(std::allocate_shared<Life>(detail::LifeBlockAllocator<Life>{}, Life{this})) {}
   virtual ~Object() { life_->target = nullptr; }
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
