@@ -128,6 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"walker-off-ground",
              {{W, "scenes/1.json", "InTheAir", {"no walkable ground", "(30.00, 3.00, 0.00)"}},
               {W, "scenes/1.json", "InWall", {"inside a solid", "(1.00, 0.00, 4.00)"}}}},
+        // a canvas inside another with no rectangle of its own: its stretched backdrop is a square
+        // (one with a rectangle, or holding nothing stretched, is no finding)
+        Case{"nested-canvas",
+             {{W, "scenes/Menu.json", "Screen/Popup", {"inside the canvas \"Screen\"", "no RectTransform", "\"Shade\"",
+                                                       "anchorMin [0, 0]"}}}},
         // warnings alone: a chain out of objective order, a level file nothing includes
         Case{"warnings",
              {{W, "scenes/1.json", "Level1/Checkpoints/CP2", {"\"A\"", "list order"}},
