@@ -185,6 +185,42 @@ TEST_F(Objects, ACopyTakesTheRegisteredFieldsAndMapsReferencesIntoItself) {
   EXPECT_EQ(copy->position(), Vec3(1, 2, 3));
 }
 
+// Objects, components and the blocks their references share are taken from pools and handed out
+// again: a reference to one that went must stay empty while others take its place.
+TEST_F(Objects, ReferencesToRemovedObjectsStayEmptyWhileNewOnesTakeTheirPlace) {
+  GameObject* a = eng.createObject("A");
+  Ref<GameObject> gone(a);
+  Ref<SpyTarget> goneComponent(a->addComponent<SpyTarget>());
+  eng.destroy(a);
+  run.frames(1);
+  ASSERT_FALSE(gone);
+  std::vector<Ref<GameObject>> made;
+  std::vector<Ref<SpyTarget>> components;
+  for (int i = 0; i < 600; ++i) {  // more than one slab of each
+    GameObject* g = eng.createObject("N" + std::to_string(i));
+    made.emplace_back(g);
+    components.emplace_back(g->addComponent<SpyTarget>());
+  }
+  EXPECT_FALSE(gone);
+  EXPECT_FALSE(goneComponent);
+  std::vector<GameObject*> targets;
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    ASSERT_TRUE(made[i]) << i;
+    EXPECT_EQ(made[i]->name(), "N" + std::to_string(i));
+    EXPECT_EQ(&components[i]->gameObject(), made[i].get()) << i;
+    targets.push_back(made[i].get());
+  }
+  std::sort(targets.begin(), targets.end());
+  EXPECT_EQ(std::adjacent_find(targets.begin(), targets.end()), targets.end());
+  // Every second one goes: the references of the others still read their own.
+  for (std::size_t i = 0; i < made.size(); i += 2) eng.destroy(made[i].get());
+  run.frames(1);
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    EXPECT_EQ(static_cast<bool>(made[i]), i % 2 == 1) << i;
+    EXPECT_EQ(static_cast<bool>(components[i]), i % 2 == 1) << i;
+  }
+}
+
 TEST_F(Objects, KeptObjectsSurviveASceneLoad) {
   ASSERT_TRUE(run.loadSceneJson(R"({"objects": [{"name": "Music", "keepOnLoad": true}, {"name": "Menu"}]})", "one").ok());
   ASSERT_TRUE(run.loadSceneJson(R"({"objects": [{"name": "Game"}]})", "two").ok());
