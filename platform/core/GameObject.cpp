@@ -2,67 +2,29 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
+#include "platform/core/SlabPool.h"
 
 #include <algorithm>
-
-#include <mutex>
-#include <new>
 
 namespace ls {
 
 namespace {
-// Freed objects wait for the next ones in a list; slabs are never given back, as a scene of the
-// same size is usually loaded next. The sanitizer build takes each object from the heap, so that
-// a use after the end is still caught there.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
-#else
-constexpr bool kPooled = true;
-#endif
-constexpr std::size_t kObjectsPerSlab = 256;
-
-struct ObjectPool {
-  std::mutex mutex;
-  std::vector<void*> free;
-  std::vector<std::unique_ptr<std::byte[]>> slabs;
-};
-ObjectPool& objectPool() {
-  static ObjectPool* p = new ObjectPool;  // never freed: objects may outlive static destruction order
+detail::SlabPool& objectPool() {
+  static detail::SlabPool* p = new detail::SlabPool(sizeof(GameObject), 256);  // never freed: objects may outlive static destruction order
   return *p;
 }
 }  // namespace
 
 void* GameObject::operator new(std::size_t size) {
-  if (!kPooled || size != sizeof(GameObject)) return ::operator new(size);
-  ObjectPool& p = objectPool();
-  std::lock_guard lock(p.mutex);
-  if (p.free.empty()) {
-    constexpr std::size_t slot = (sizeof(GameObject) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
-                                 alignof(std::max_align_t);
-    p.slabs.push_back(std::make_unique<std::byte[]>(slot * kObjectsPerSlab));
-    std::byte* base = p.slabs.back().get();
-    for (std::size_t i = kObjectsPerSlab; i-- > 0;) p.free.push_back(base + i * slot);
-  }
-  void* out = p.free.back();
-  p.free.pop_back();
-  return out;
+  return size == sizeof(GameObject) ? objectPool().take() : ::operator new(size);
 }
 
 void GameObject::operator delete(void* ptr, std::size_t size) noexcept {
   if (!ptr) return;
-  if (!kPooled || size != sizeof(GameObject)) {
+  if (size == sizeof(GameObject))
+    objectPool().give(ptr);
+  else
     ::operator delete(ptr);
-    return;
-  }
-  ObjectPool& p = objectPool();
-  std::lock_guard lock(p.mutex);
-  p.free.push_back(ptr);
 }
 
 GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}

@@ -1,0 +1,65 @@
+#pragma once
+// Blocks of one size handed out from slabs and taken back into a free list. A scene makes and
+// drops thousands of objects of a few sizes, and a scene of the same size usually comes next, so
+// slabs are never given back. The sanitizer build takes every block from the heap instead, so
+// that a use after the end is still caught there.
+
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <vector>
+
+namespace ls::detail {
+
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSlabsPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kSlabsPooled = false;
+#else
+inline constexpr bool kSlabsPooled = true;
+#endif
+#else
+inline constexpr bool kSlabsPooled = true;
+#endif
+
+class SlabPool {
+ public:
+  // Blocks of `blockSize` bytes (rounded up to the fundamental alignment), `perSlab` to a slab.
+  SlabPool(std::size_t blockSize, std::size_t perSlab)
+      : block_((blockSize + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t)),
+        perSlab_(perSlab) {}
+
+  void* take() {
+    if (!kSlabsPooled) return ::operator new(block_);
+    std::lock_guard lock(mutex_);  // a block may be given back on another thread
+    if (free_.empty()) {
+      slabs_.push_back(std::make_unique<std::byte[]>(block_ * perSlab_));
+      std::byte* base = slabs_.back().get();
+      // Handed out front to back, so blocks taken one after another sit side by side.
+      for (std::size_t i = perSlab_; i-- > 0;) free_.push_back(base + i * block_);
+    }
+    void* out = free_.back();
+    free_.pop_back();
+    return out;
+  }
+
+  void give(void* p) noexcept {
+    if (!p) return;
+    if (!kSlabsPooled) {
+      ::operator delete(p);
+      return;
+    }
+    std::lock_guard lock(mutex_);
+    free_.push_back(p);
+  }
+
+ private:
+  std::size_t block_, perSlab_;
+  std::mutex mutex_;
+  std::vector<void*> free_;
+  std::vector<std::unique_ptr<std::byte[]>> slabs_;
+};
+
+}  // namespace ls::detail
