@@ -16,6 +16,16 @@
 namespace ls::test {
 namespace {
 
+// A body's position and velocity, bit for bit, after what `bits` holds.
+void appendMotionBits(std::vector<uint32_t>& bits, GameObject& g) {
+  Vec3 p = g.position(), v = g.getComponent<Rigidbody>()->velocity;
+  for (float f : {p.x, p.y, p.z, v.x, v.y, v.z}) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    bits.push_back(u);
+  }
+}
+
 bool sameBits(const std::optional<Contact>& x, const std::optional<Contact>& y) {
   if (x.has_value() != y.has_value()) return false;
   return !x || std::memcmp(&*x, &*y, sizeof(Contact)) == 0;
@@ -124,12 +134,7 @@ struct RestWorld {
     std::vector<uint32_t> bits;
     for (GameObject* g : {crate, top, car, player, lone, ball}) {
       if (!g) continue;
-      Vec3 p = g->position(), v = g->getComponent<Rigidbody>()->velocity;
-      for (float f : {p.x, p.y, p.z, v.x, v.y, v.z}) {
-        uint32_t u;
-        std::memcpy(&u, &f, sizeof u);
-        bits.push_back(u);
-      }
+      appendMotionBits(bits, *g);
     }
     return bits;
   }
@@ -224,12 +229,7 @@ struct CrateField {
   [[nodiscard]] std::vector<uint32_t> state() const {
     std::vector<uint32_t> bits;
     for (GameObject* g : crates) {
-      Vec3 p = g->position(), v = g->getComponent<Rigidbody>()->velocity;
-      for (float f : {p.x, p.y, p.z, v.x, v.y, v.z}) {
-        uint32_t u;
-        std::memcpy(&u, &f, sizeof u);
-        bits.push_back(u);
-      }
+      appendMotionBits(bits, *g);
     }
     return bits;
   }
