@@ -301,7 +301,7 @@ def dress_screen(doc):
     framed(q, "ui_panel", PAPER)
     # A question's picture takes a square at the panel's right end (the round zooms it out from
     # there); the text keeps clear of it on both sides, so that it stays in the middle.
-    box(find(q, "Text"), None, stretch=(340, 30))
+    box(find(q, "Text"), None, stretch=(340, 10))
     look(find(q, "Image"), "RectTransform", anchorMin=[0.8125, 0.0625], anchorMax=[0.9875, 0.9375], sizeDelta=[0, 0])
     label(find(q, "Text"), 32, INK)
     box(find(q, "ButtonContinue"), None, stretch=(0, 0))
