@@ -254,6 +254,7 @@ void Physics::rebuildEntries() const {
       p.ia = p.ca->entry_;
       p.ib = p.cb->entry_;
     }
+  pairsFindBodies();
   // The grid keeps its cells while the number of colliders stays within a factor of two of what
   // its cell size was chosen for; past that it is laid out afresh, sized from the median extent.
   const std::size_t n = entries_.size();
@@ -283,6 +284,15 @@ void Physics::findBodies(bool bodiesStale) const {
     e.dynamic = e.body && e.body->isDynamic();
     if (e.dynamic) dynamicEntries_.push_back(i);
     syncNear(i);
+  }
+  if (bodiesStale) pairsFindBodies();
+}
+
+void Physics::pairsFindBodies() const {
+  for (Pair& p : triggerPairs_) {
+    p.bodyA = entries_[p.ia].body;
+    p.bodyB = entries_[p.ib].body;
+    p.hearsAt = 0;  // a body's object may be another one
   }
 }
 
@@ -473,13 +483,15 @@ void Physics::findTriggerPairs() {
   }
   std::sort(candidates_.begin(), candidates_.end());
 
-  // This step's pairs: the ones that stand, merged in pair order with the ones found again.
+  // This step's pairs: the ones that stand, merged in pair order with the ones found again. The
+  // stamp the pairs' hears bits go with is brought up to date before they are copied.
+  const uint64_t added = hearsNow();
   nextPairs_.clear();
   auto changed = [&](uint32_t entry) { return isChanged(entry); };
   std::size_t o = 0, k = 0;
   auto freshPair = [&](std::size_t at) {
     const Entry &a = entries_[candidates_[at].first], &b = entries_[candidates_[at].second];
-    return Pair{a.id, b.id, a.collider, b.collider, candidates_[at].first, candidates_[at].second};
+    return Pair{a.id, b.id, a.collider, b.collider, candidates_[at].first, candidates_[at].second, a.body, b.body};
   };
   // Entries are in id order, so pairs of entries sort as the pairs of their colliders' ids.
   auto before = [&](std::size_t fresh, const Pair& old) {
@@ -496,15 +508,22 @@ void Physics::findTriggerPairs() {
   }
 
   // Walk the old and new lists together, in pair order.
-  auto event = [&](PendingEvent::Kind kind, const Pair& p) {
+  const auto stamp = static_cast<uint32_t>(added);
+  auto event = [&](PendingEvent::Kind kind, Pair& p) {
+    if (stamp == 0 || p.hearsAt != stamp) {
+      p.hears = static_cast<uint8_t>((hears(p.ia, kHookTrigger) ? 1 : 0) | (hears(p.ib, kHookTrigger) ? 2 : 0));
+      p.hearsAt = stamp;
+    }
     PendingEvent e;
     e.kind = kind;
     e.a = p.ca;
     e.b = p.cb;
-    e.bodyA = entries_[p.ia].body;
-    e.bodyB = entries_[p.ib].body;
+    e.bodyA = p.bodyA;
+    e.bodyB = p.bodyB;
     e.ia = p.ia;
     e.ib = p.ib;
+    e.hearsAt = stamp == 0 ? 0 : added;
+    e.hears = p.hears;
     triggerEvents_.push_back(e);
   };
   o = 0;
@@ -555,14 +574,19 @@ void toComponents(GameObject* object, uint32_t hook, Fn fn) {
 
 }  // namespace
 
-bool Physics::hears(uint32_t entry, uint32_t hook) const {
-  // Found again once a component was added anywhere; one taken away leaves a look that finds less.
+uint64_t Physics::hearsNow() const {
   const uint64_t added = GameObject::componentsAdded() + 1;
   if (added >> 32 != hearsHigh_) {
     for (Entry& f : entries_) f.hearsAt = 0;
+    for (Pair& p : triggerPairs_) p.hearsAt = 0;
     hearsHigh_ = added >> 32;
   }
-  const auto now = static_cast<uint32_t>(added);
+  return added;
+}
+
+bool Physics::hears(uint32_t entry, uint32_t hook) const {
+  // Found again once a component was added anywhere; one taken away leaves a look that finds less.
+  const auto now = static_cast<uint32_t>(hearsNow());
   Entry& e = entries_[entry];
   if (now == 0 || e.hearsAt != now) {
     uint32_t hooks = 0;
@@ -606,7 +630,9 @@ void Physics::deliver(const std::vector<PendingEvent>& events) {
       Rigidbody* otherBody = side == 0 ? e.bodyB : e.bodyA;
       // A collider switched off by an earlier event has left its pairs: nothing more for them.
       if (leftDuringDelivery(self) || leftDuringDelivery(other)) break;
-      if (asFound && !hears(side == 0 ? e.ia : e.ib, hook)) continue;
+      if (asFound && !(e.hearsAt == GameObject::componentsAdded() + 1 ? (e.hears >> side) & 1
+                                                                        : hears(side == 0 ? e.ia : e.ib, hook)))
+        continue;
       if (e.kind == Kind::Collide) {
         Collision hit;
         hit.collider = other;
