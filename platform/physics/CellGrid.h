@@ -102,6 +102,13 @@ class CellGrid {
       for (uint32_t other : cells_[cell].members) fn(other);
   }
 
+  // Ask for a member's records ahead of a search that will read them: its own (with its list of
+  // cells), then, once that has come in, its cells' (with their lists of members).
+  void prefetchMember(uint32_t member) const { __builtin_prefetch(&members_[member]); }
+  void prefetchCells(uint32_t member) const {
+    for (uint32_t cell : members_[member].cells) __builtin_prefetch(&cells_[cell]);
+  }
+
   // Walk the cells a ray passes through, nearest first, from distance 0 to maxDistance (direction
   // of unit length). For each cell, fn(members of the cell) returns the distance past which
   // nothing more is wanted; the walk stops at the first cell that begins beyond it. Returns false

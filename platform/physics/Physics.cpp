@@ -473,8 +473,21 @@ void Physics::findTriggerPairs() {
             accept(i, j))
           candidates_.emplace_back(i, j);
   }
-  for (uint32_t i : changedList_) {
-    if (broadPhase_ != BroadPhase::Grid) break;
+  // The changed colliders are scattered over the world, and so are the cells and neighbours each
+  // one meets: while one searches, the records of the searches a few places ahead are asked for,
+  // each level once the one it is found through should have come in.
+  constexpr std::size_t kAhead = 4;
+  const std::size_t searching = broadPhase_ == BroadPhase::Grid ? changedList_.size() : 0;
+  for (std::size_t t = 0; t < searching; ++t) {
+    if (t + 3 * kAhead < searching) grid_.prefetchMember(changedList_[t + 3 * kAhead]);
+    if (t + 2 * kAhead < searching) grid_.prefetchCells(changedList_[t + 2 * kAhead]);
+    if (t + kAhead < searching) {
+      const uint32_t next = changedList_[t + kAhead];
+      __builtin_prefetch(&entries_[next]);
+      __builtin_prefetch(&near_[next]);
+      grid_.forNeighbours(next, [&](uint32_t j) { __builtin_prefetch(&near_[j]); });
+    }
+    const uint32_t i = changedList_[t];
     forCandidates(i, [&](uint32_t j) {
       if (isChanged(j) && j < i) return;  // that one has already looked at this pair
       uint32_t lo = std::min(i, j), hi = std::max(i, j);
