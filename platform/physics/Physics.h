@@ -50,6 +50,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -280,7 +281,10 @@ class Physics final : public Service, private TransformWatcher {
   void moveBodies(float dt);
   void findTriggerPairs();
   void deliver(const std::vector<PendingEvent>& events);
-  [[nodiscard]] bool leftDuringDelivery(const Collider* c) const;
+  [[nodiscard]] bool leftDuringDelivery(const Collider* c) const {
+    return !leftWhileDelivering_.empty() &&
+           std::find(leftWhileDelivering_.begin(), leftWhileDelivering_.end(), c) != leftWhileDelivering_.end();
+  }
 
   BroadPhase broadPhase_ = BroadPhase::Grid;
   Engine& engine_;
