@@ -119,6 +119,21 @@ std::string meshProblem(const NavBakeData& d) {
   if (h.version != DT_NAVMESH_VERSION)
     return fmt::format("a mesh of Detour's data version {}, this game's Detour reads version {}", h.version,
                        DT_NAVMESH_VERSION);
+  // Detour finds each part of the mesh from the header's counts and trusts them: they must add up
+  // to the bytes there are, section by section as Detour lays them out.
+  auto part = [](long long count, std::size_t each) { return (count * static_cast<long long>(each) + 3) & ~3LL; };
+  const int counts[] = {h.vertCount, h.polyCount,       h.maxLinkCount, h.detailMeshCount,
+                        h.detailVertCount, h.detailTriCount, h.bvNodeCount,  h.offMeshConCount};
+  if (std::any_of(std::begin(counts), std::end(counts), [](int c) { return c < 0; }))
+    return "a mesh with a negative count";
+  long long size = part(1, sizeof(dtMeshHeader)) + part(h.vertCount, 3 * sizeof(float)) +
+                   part(h.polyCount, sizeof(dtPoly)) + part(h.maxLinkCount, sizeof(dtLink)) +
+                   part(h.detailMeshCount, sizeof(dtPolyDetail)) + part(h.detailVertCount, 3 * sizeof(float)) +
+                   part(h.detailTriCount, 4) + part(h.bvNodeCount, sizeof(dtBVNode)) +
+                   part(h.offMeshConCount, sizeof(dtOffMeshConnection));
+  if (size != static_cast<long long>(d.bytes.size()))
+    return fmt::format("a mesh of {} bytes whose header counts {}", d.bytes.size(), size);
+  if (h.polyCount != d.polygons) return fmt::format("a mesh of {} polygons said to have {}", h.polyCount, d.polygons);
   return {};
 }
 

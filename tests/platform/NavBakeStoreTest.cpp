@@ -187,18 +187,39 @@ TEST_F(NavStore, ADamagedFileIsRefusedOnceInTheLogAndTheGameBakes) {
 }
 
 TEST_F(NavStore, AnEntryWithAMeshDetourWouldNotLoadIsRefused) {
-  NavBakeEntry e{NavBakeKey::of({}, {}, std::nullopt), {}};
-  e.baked.bytes.assign(200, 0xab);
-  e.baked.polygons = 3;
+  // Sound files (their checksums right) holding what Detour would read out of bounds or refuse.
+  Navigation::keepEveryBake(true);
+  way(*runner(wallScene()));
+  const NavBakeEntry baked = Navigation::everyBake().at(0);
+  struct Bad {
+    const char* what;
+    std::function<void(NavBakeData&)> change;
+    const char* said;
+  };
+  const Bad bad[] = {
+      {"other bytes", [](NavBakeData& d) { d.bytes.assign(200, 0xab); }, "a mesh Detour does not recognise"},
+      {"a byte more", [](NavBakeData& d) { d.bytes.push_back(0); }, "whose header counts"},
+      {"a count too large", [](NavBakeData& d) { d.bytes[28] += 1; }, "whose header counts"},
+      {"too few bytes", [](NavBakeData& d) { d.bytes.resize(10); }, "a mesh of only 10 bytes"},
+      {"polygons miscounted", [](NavBakeData& d) { d.polygons += 1; }, "polygons said to have"},
+  };
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.what);
+    NavBakeEntry e = baked;
+    b.change(e.baked);
+    std::string error;
+    EXPECT_FALSE(decodeNavBakeFile(encodeNavBakeFile({&e}), error));
+    EXPECT_EQ(error.rfind("entry 1 holds ", 0), 0u) << error;
+    EXPECT_NE(error.find(b.said), std::string::npos) << error;
+  }
   std::string error;
-  EXPECT_FALSE(decodeNavBakeFile(encodeNavBakeFile({&e}), error));
-  EXPECT_EQ(error, "entry 1 holds a mesh Detour does not recognise (made on a machine of the other byte order?)");
+  EXPECT_TRUE(decodeNavBakeFile(encodeNavBakeFile({&baked}), error)) << error;
   // A bake that made no mesh is kept as such: its error, no bytes.
-  e.baked = {{}, 0, "no solid ground to walk on"};
-  auto back = decodeNavBakeFile(encodeNavBakeFile({&e}), error);
+  NavBakeEntry none{NavBakeKey::of({}, {}, std::nullopt), {{}, 0, "no solid ground to walk on"}};
+  auto back = decodeNavBakeFile(encodeNavBakeFile({&none}), error);
   ASSERT_TRUE(back) << error;
   EXPECT_EQ(back->at(0).baked.error, "no solid ground to walk on");
-  EXPECT_TRUE(back->at(0).key == e.key);
+  EXPECT_TRUE(back->at(0).key == none.key);
 }
 
 TEST_F(NavStore, WritingTheStoreReplacesItsBakesWithTheSameBytesInAnyOrder) {
