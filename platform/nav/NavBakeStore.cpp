@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -271,8 +272,18 @@ std::optional<std::vector<NavBakeEntry>> decodeNavBakeFile(const std::vector<uns
 std::optional<NavBakeData> findNavBake(const std::filesystem::path& folder, const NavBakeKey& key,
                                        std::string& refusal) {
   std::filesystem::path file = navBakeFile(folder, key.hash());
+  std::error_code ec;
+  std::filesystem::file_status status = std::filesystem::status(file, ec);
+  if (status.type() == std::filesystem::file_type::not_found) return std::nullopt;  // no bake of this key shipped
+  if (ec || status.type() != std::filesystem::file_type::regular) {
+    refusal = ec ? "it could not be looked at: " + ec.message() : "it is not a file";
+    return std::nullopt;
+  }
   std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;  // no bake of this key was shipped
+  if (!in) {
+    refusal = fmt::format("it could not be opened: {}", std::strerror(errno));
+    return std::nullopt;
+  }
   std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) {
     refusal = "it could not be read";

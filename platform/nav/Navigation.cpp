@@ -52,7 +52,8 @@ std::shared_ptr<const NavBakeData> sharedBake(const std::vector<WorldShape>& sol
                     shared.end());
         return shared.back().baked;
       }
-    fromStore = !keepingEveryBake && !refusedFiles.count(navBakeFile(store, key.hash()).string());
+    // An engine without a content folder (a tool's, a test's) has no store to read.
+    fromStore = !store.empty() && !keepingEveryBake && !refusedFiles.count(navBakeFile(store, key.hash()).string());
   }
   // Read and baked outside the lock: another engine's thread may bake something else meanwhile.
   std::shared_ptr<const NavBakeData> baked;
@@ -160,7 +161,9 @@ const NavMesh* Navigation::mesh(const NavAgentShape& shape) {
     }
   Baked b{shape, signature_, ground, nullptr, {}};
   std::shared_ptr<const NavBakeData> baked =
-      sharedBake(solids_, shape, signature_, ground, engine_.config().contentDir / "navigation", engine_.log());
+      sharedBake(solids_, shape, signature_, ground,
+                 engine_.config().contentDir.empty() ? std::filesystem::path() : engine_.config().contentDir / "navigation",
+                 engine_.log());
   b.error = baked->error;
   if (b.error.empty()) b.mesh = NavMesh::load(*baked, shape, b.error);
   ++bakes_;

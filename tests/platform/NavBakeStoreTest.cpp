@@ -56,9 +56,11 @@ class NavStore : public ::testing::Test {
     fs::remove_all(content);
     fs::create_directories(content);
     store = content / "navigation";
+    Navigation::forgetProcessBakes();  // what other tests of this process baked does not count
   }
   void TearDown() override {
     Navigation::keepEveryBake(false);
+    Navigation::forgetProcessBakes();
     fs::remove_all(content);
   }
 
@@ -184,6 +186,14 @@ TEST_F(NavStore, ADamagedFileIsRefusedOnceInTheLogAndTheGameBakes) {
     EXPECT_EQ(lines[0].level, LogLevel::Warning);
     EXPECT_EQ(lines[0].text, "nav: [" + damaged.string() + "] refused, baking instead: " + error);
   }
+  // Something other than a file in its place.
+  fs::path dir = content / "a folder";
+  fs::create_directories(dir / "navigation" / file.filename());
+  int recast = Navigation::recastBakes();
+  auto run = runner(wallScene(), dir);
+  EXPECT_TRUE(way(*run).ok());
+  EXPECT_EQ(Navigation::recastBakes(), recast + 1);
+  EXPECT_TRUE(run->engine().log().contains("refused, baking instead: it is not a file"));
 }
 
 TEST_F(NavStore, AnEntryWithAMeshDetourWouldNotLoadIsRefused) {
