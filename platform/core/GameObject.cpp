@@ -194,13 +194,11 @@ Vec3 GameObject::lossyScale() const {
 }
 
 void GameObject::setPosition(Vec3 world) {
-  localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
-  touchTransform();
+  setLocalPosition(parent_ ? parent_->inverseTransformPoint(world) : world);
 }
 
 void GameObject::setRotation(Quat world) {
-  localRotation_ = parent_ ? (parent_->rotation().inverse() * world).normalized() : world.normalized();
-  touchTransform();
+  setLocalRotation(parent_ ? parent_->rotation().inverse() * world : world);
 }
 
 void GameObject::setPositionAndRotation(Vec3 world, Quat rot) {

@@ -11,6 +11,7 @@
 #include "platform/core/Object.h"
 
 #include <atomic>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -77,15 +78,21 @@ class GameObject final : public Object {
   [[nodiscard]] Vec3 localPosition() const { return localPosition_; }
   [[nodiscard]] Quat localRotation() const { return localRotation_; }
   [[nodiscard]] Vec3 localScale() const { return localScale_; }
+  // Setting a value the transform already holds, bit for bit, changes nothing: what was derived
+  // from it stays good (an animator holding a pose sets the same values every frame).
   void setLocalPosition(Vec3 p) {
+    if (sameBits(p, localPosition_)) return;
     localPosition_ = p;
     touchTransform();
   }
   void setLocalRotation(Quat q) {
-    localRotation_ = q.normalized();
+    const Quat n = q.normalized();
+    if (sameBits(n, localRotation_)) return;
+    localRotation_ = n;
     touchTransform();
   }
   void setLocalScale(Vec3 s) {
+    if (sameBits(s, localScale_)) return;
     localScale_ = s;
     touchTransform();
   }
@@ -173,6 +180,10 @@ class GameObject final : public Object {
   void onBecameInactive();
   template <class T>
   static T* findInChildren(const GameObject* o, bool includeInactive);
+  template <class T>
+  static bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+  }
   void touchTransform() {
     transformStamp_ = clock_.fetch_add(1, std::memory_order_relaxed) + 1;
     if (watches_) watcher_->transformChanged(*this);

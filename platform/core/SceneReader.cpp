@@ -335,7 +335,8 @@ void SceneReader::readInclude(const std::string& relative, GameObject* parent,
                               std::vector<std::unique_ptr<GameObject>>* roots) {
   std::filesystem::path base = files_.back().parent_path();
   std::filesystem::path file = (base / relative).lexically_normal();
-  auto canon = canonicalOf(file);
+  auto known = included_.find(file.native());
+  auto canon = known != included_.end() ? known->second.canon : canonicalOf(file);
   for (auto& c : canonical_) {
     if (c == canon) {
       std::string chain;
@@ -349,13 +350,20 @@ void SceneReader::readInclude(const std::string& relative, GameObject* parent,
     error("includes nest deeper than " + std::to_string(kMaxDepth) + " levels");
     return;
   }
-  std::string text, why;
-  if (!readFileText(file, text, why)) {
-    error("included file \"" + file.string() + "\" cannot be read: " + why);
-    return;
+  if (known == included_.end() || !known->second.doc) {
+    // Read (again, when it could not be read or parsed: its message is told at each inclusion).
+    std::string text, why;
+    if (!readFileText(file, text, why)) {
+      error("included file \"" + file.string() + "\" cannot be read: " + why);
+      return;
+    }
+    known = included_.insert_or_assign(file.native(), Included{canon, std::move(text), nullptr}).first;
+    engine_.noteContentRead(file, known->second.text);
+    known->second.doc = parse(known->second.text, file);
+  } else {
+    engine_.noteContentRead(file, known->second.text);
   }
-  engine_.noteContentRead(file, text);
-  auto parsed = parse(text, file);
+  auto parsed = known->second.doc;
   if (!parsed) return;
   docs_.push_back(parsed);
   const json& doc = *parsed;

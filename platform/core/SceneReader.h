@@ -195,6 +195,14 @@ class SceneReader {
     void list();
   };
   std::vector<std::unique_ptr<Folder>> folders_;  // the folders of the files read, for canonicalOf
+  // An included file is read once per reading: a level includes its shared pieces (a beacon, a
+  // lamp) many times over, and every inclusion builds from the same bytes.
+  struct Included {
+    std::filesystem::path canon;
+    std::string text;
+    std::shared_ptr<const nlohmann::json> doc;  // null until it parsed
+  };
+  std::unordered_map<std::string, Included> included_;  // by the path as included
   std::vector<Deferred> deferred_;
   // The documents of the files read, held while reading: object names and reference paths are
   // views into them, even when the process stops keeping a file.

@@ -8,6 +8,7 @@
 
 #include "platform/core/Math.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,6 +62,9 @@ class NavMesh {
  public:
   // How far off the mesh a start or a goal may lie and still be taken to its nearest mesh point.
   static constexpr float kReach = 1.0f;
+  // Raise this when bakeData makes other bytes from the same solids: shipped bakes of the old
+  // version are refused (and baked afresh) until `lifesim bake` is run again.
+  static constexpr uint32_t kBakeVersion = 1;
 
   ~NavMesh();
   NavMesh(const NavMesh&) = delete;

@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/nav/NavBakeStore.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <set>
 
 namespace ls {
 namespace {
@@ -19,69 +21,68 @@ void mix(uint64_t& h, float v) {
   h = (h ^ bits) * 0x100000001b3ULL;  // FNV-1a over the shapes' numbers
 }
 
-// Every number the bake reads from a shape, bit for bit.
-template <class F>
-void shapeNumbers(const WorldShape& s, F&& f) {
-  f(static_cast<float>(s.kind));
-  for (Vec3 v : {s.center, s.axes[0], s.axes[1], s.axes[2], s.half, s.p0, s.p1}) {
-    f(v.x);
-    f(v.y);
-    f(v.z);
-  }
-  f(s.radius);
-}
-
-bool sameSolids(const std::vector<WorldShape>& a, const std::vector<WorldShape>& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    std::vector<uint32_t> x, y;
-    auto into = [](std::vector<uint32_t>& out) {
-      return [&out](float v) {
-        uint32_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        out.push_back(bits);
-      };
-    };
-    shapeNumbers(a[i], into(x));
-    shapeNumbers(b[i], into(y));
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // Bakes shared by every engine in the process: a level played again, or the next level on the
 // same ground, takes the mesh already baked from exactly the same solids. Bounded; the most
-// recently used last.
+// recently used last. A bake the process has not made yet is looked for among the content's
+// shipped bakes before Recast runs.
 struct SharedBake {
-  NavAgentShape shape;
   uint64_t signature;
-  std::optional<NavArea> area;
-  std::vector<WorldShape> solids;  // compared in full: a signature alone could collide
+  NavBakeKey key;  // compared in full: a signature alone could collide
   std::shared_ptr<const NavBakeData> baked;
 };
 constexpr std::size_t kShared = 16;
 std::mutex sharedMutex;
 std::vector<SharedBake> shared;
 std::atomic<int> recastRuns{0};
+std::atomic<int> storeLoads{0};
+std::set<std::string> refusedFiles;  // each said once in the log
+bool keepingEveryBake = false;       // `lifesim bake`: every bake kept, none taken from the store
+std::vector<NavBakeEntry> keptBakes;
 
 std::shared_ptr<const NavBakeData> sharedBake(const std::vector<WorldShape>& solids, const NavAgentShape& shape,
-                                              uint64_t signature, const std::optional<NavArea>& area) {
+                                              uint64_t signature, const std::optional<NavArea>& area,
+                                              const std::filesystem::path& store, Log& log) {
+  NavBakeKey key = NavBakeKey::of(solids, shape, area);
+  bool fromStore = true;
   {
     std::lock_guard lock(sharedMutex);
     for (std::size_t i = 0; i < shared.size(); ++i)
-      if (shared[i].signature == signature && shared[i].shape == shape && shared[i].area == area &&
-          sameSolids(shared[i].solids, solids)) {
+      if (shared[i].signature == signature && shared[i].key == key) {
         std::rotate(shared.begin() + static_cast<std::ptrdiff_t>(i), shared.begin() + static_cast<std::ptrdiff_t>(i) + 1,
                     shared.end());
         return shared.back().baked;
       }
+    // An engine without a content folder (a tool's, a test's) has no store to read.
+    fromStore = !store.empty() && !keepingEveryBake && !refusedFiles.count(navBakeFile(store, key.hash()).string());
   }
-  // Baked outside the lock: another engine's thread may bake something else meanwhile.
-  auto baked = std::make_shared<const NavBakeData>(NavMesh::bakeData(solids, shape, area ? &*area : nullptr));
-  ++recastRuns;
+  // Read and baked outside the lock: another engine's thread may bake something else meanwhile.
+  std::shared_ptr<const NavBakeData> baked;
+  if (fromStore) {
+    std::string refusal;
+    if (std::optional<NavBakeData> found = findNavBake(store, key, refusal)) {
+      baked = std::make_shared<const NavBakeData>(std::move(*found));
+      ++storeLoads;
+    } else if (!refusal.empty()) {
+      std::string file = navBakeFile(store, key.hash()).string();
+      bool first;
+      {
+        std::lock_guard lock(sharedMutex);
+        first = refusedFiles.insert(file).second;
+      }
+      if (first) log.warningf("nav: [{}] refused, baking instead: {}", file, refusal);
+    }
+  }
+  if (!baked) {
+    baked = std::make_shared<const NavBakeData>(NavMesh::bakeData(solids, shape, area ? &*area : nullptr));
+    ++recastRuns;
+  }
   std::lock_guard lock(sharedMutex);
+  if (keepingEveryBake) {
+    bool again = std::any_of(keptBakes.begin(), keptBakes.end(), [&key](const NavBakeEntry& e) { return e.key == key; });
+    if (!again) keptBakes.push_back({key, *baked});
+  }
   if (shared.size() >= kShared) shared.erase(shared.begin());
-  shared.push_back({shape, signature, area, solids, baked});
+  shared.push_back({signature, std::move(key), baked});
   return baked;
 }
 
@@ -112,7 +113,7 @@ void Navigation::collect() {
   solids_.clear();
   for (GameObject* r : engine_.roots()) staticSolids(*r, solids_);
   uint64_t h = 0xcbf29ce484222325ULL;
-  for (const WorldShape& s : solids_) shapeNumbers(s, [&h](float v) { mix(h, v); });
+  for (const WorldShape& s : solids_) forEachSolidNumber(s, [&h](float v) { mix(h, v); });
   signature_ = h ^ solids_.size();
 
   rest_.reset();
@@ -159,7 +160,10 @@ const NavMesh* Navigation::mesh(const NavAgentShape& shape) {
       return meshes_.back().mesh.get();
     }
   Baked b{shape, signature_, ground, nullptr, {}};
-  std::shared_ptr<const NavBakeData> baked = sharedBake(solids_, shape, signature_, ground);
+  std::shared_ptr<const NavBakeData> baked =
+      sharedBake(solids_, shape, signature_, ground,
+                 engine_.config().contentDir.empty() ? std::filesystem::path() : engine_.config().contentDir / "navigation",
+                 engine_.log());
   b.error = baked->error;
   if (b.error.empty()) b.mesh = NavMesh::load(*baked, shape, b.error);
   ++bakes_;
@@ -182,6 +186,25 @@ NavPath Navigation::findPath(Vec3 from, Vec3 to, const NavAgentShape& shape) {
 }
 
 int Navigation::recastBakes() { return recastRuns.load(); }
+
+int Navigation::storeBakes() { return storeLoads.load(); }
+
+void Navigation::keepEveryBake(bool on) {
+  std::lock_guard lock(sharedMutex);
+  keepingEveryBake = on;
+  if (on) shared.clear();  // what was taken from the store before is baked afresh too
+  else keptBakes.clear();
+}
+
+void Navigation::forgetProcessBakes() {
+  std::lock_guard lock(sharedMutex);
+  shared.clear();
+}
+
+std::vector<NavBakeEntry> Navigation::everyBake() {
+  std::lock_guard lock(sharedMutex);
+  return keptBakes;
+}
 
 std::string Navigation::bakeError(const NavAgentShape& shape) const {
   for (auto b = meshes_.rbegin(); b != meshes_.rend(); ++b)

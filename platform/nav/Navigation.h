@@ -7,13 +7,16 @@
 // few meshes are kept by what they were baked from, so going back to a layout bakes nothing; and
 // the process keeps the last bakes of every engine, so a scene loaded again (a level replayed, the
 // next level on the same ground) sets its mesh up from the bake of exactly the same solids. A
-// changed level file changes the solids, and that bakes afresh.
+// changed level file changes the solids, and that bakes afresh. A bake the process has not made
+// is looked for first among the content's shipped bakes (content/navigation/, NavBakeStore.h):
+// one of exactly the same key is used as if it had just been baked.
 //
 // A level's ground is usually one wide slab under everything else. The bake covers the slab only
 // kMargin round the rest of the solids and the points walkers asked for: a walk to a point further
 // out widens it (and bakes again), so every start and goal asked for lies on the mesh.
 
 #include "platform/core/Engine.h"
+#include "platform/nav/NavBakeStore.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/physics/Collider.h"  // the solids are held by value
 
@@ -39,6 +42,18 @@ class Navigation final : public Service {
   [[nodiscard]] int bakes() const { return bakes_; }
   // Times the process ran the slow bake itself, over all engines.
   [[nodiscard]] static int recastBakes();
+  // Times the process took a bake from the content's shipped bakes instead, over all engines.
+  [[nodiscard]] static int storeBakes();
+
+  // shipping bakes (`lifesim bake`)
+  // Keep every bake the process makes from now on, each baked afresh (none taken from the store);
+  // or stop, and forget those kept.
+  static void keepEveryBake(bool on);
+  // Get the bakes kept since keepEveryBake(true), in the order they were first made.
+  [[nodiscard]] static std::vector<NavBakeEntry> everyBake();
+  // Forget the bakes the process shares between engines: the next engine to meet a layout looks
+  // for it in the store again (or bakes it). Engines keep the meshes they have.
+  static void forgetProcessBakes();
 
   // A new scene's walkers ask afresh: the points the last scene's asked for no longer widen it.
   void onSceneUnloading() override { asked_.reset(); }

@@ -2,14 +2,18 @@
 // own content, and as `lifesim check` run from the shell.
 #include "app/Commands.h"
 #include "app/ContentCheck.h"
+#include "platform/nav/NavBakeStore.h"
 #include "tests/app/LifesimProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -154,6 +158,48 @@ TEST(ContentCheck, TheProjectsContentHasNoErrors) {
   for (const Finding& f : report.findings)
     if (f.isError()) errors.push_back(f);
   EXPECT_TRUE(errors.empty()) << describe(errors);
+}
+
+TEST(ContentCheck, ShippedNavigationBakesTheGameWouldRefuseAreWarned) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("lifesim-check-bakes-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "scenes");
+  fs::create_directories(dir / "navigation");
+  std::ofstream(dir / "scenes/Menu.json") << R"({"objects": [{"name": "Menu"}]})";
+  auto put = [](const fs::path& file, const std::vector<unsigned char>& bytes) {
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+  };
+  // Small bakes: of layouts without ground, which keep only why there is no mesh.
+  auto entry = [](float radius) {
+    ls::NavAgentShape shape;
+    shape.radius = radius;
+    return ls::NavBakeEntry{ls::NavBakeKey::of({}, shape, std::nullopt), {{}, 0, "no solid ground to walk on"}};
+  };
+  ls::NavBakeEntry sound = entry(0.4f), cut = entry(0.5f);
+  fs::path store = dir / "navigation";
+  put(ls::navBakeFile(store, sound.key.hash()), ls::encodeNavBakeFile({&sound}));
+  std::vector<unsigned char> cutBytes = ls::encodeNavBakeFile({&cut});
+  cutBytes.resize(cutBytes.size() - 3);
+  put(ls::navBakeFile(store, cut.key.hash()), cutBytes);
+  put(store / "0000000000000000.navbake", ls::encodeNavBakeFile({&sound}));
+  put(store / "0000000000000001.navbake.partial", {1});
+
+  ls::app::CheckReport report = ls::app::checkContent(dir);
+  std::vector<std::pair<std::string, std::string>> want{
+      {"navigation/0000000000000000.navbake", "entry 1 is a bake of another key, so the game never finds it"},
+      {"navigation/0000000000000001.navbake.partial", "left by a bake that was cut off"},
+      {ls::navBakeFile("navigation", cut.key.hash()).string(), "refuses this navigation bake (cut short: "},
+  };
+  ASSERT_EQ(report.findings.size(), want.size()) << describe(report.findings);
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(report.findings[i].file, want[i].first);
+    EXPECT_EQ(report.findings[i].severity, W);
+    EXPECT_NE(report.findings[i].message.find(want[i].second), std::string::npos) << report.findings[i].message;
+    EXPECT_NE(report.findings[i].message.find("run `lifesim bake`"), std::string::npos);
+  }
+  fs::remove_all(dir);
 }
 
 // ---- the command ----

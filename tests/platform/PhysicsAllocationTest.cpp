@@ -59,7 +59,7 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::f
 namespace ls::test {
 namespace {
 
-class Listener : public Component {
+class CountingListener : public Component {
  public:
   void onTriggerStay(Collider&) override { ++stays; }
   void onCollisionEnter(Collision&) override { ++hits; }
@@ -90,7 +90,7 @@ TEST(PhysicsStep, SettledStepsAllocateNothing) {
   auto* box = volume->addComponent<BoxCollider>();
   box->isTrigger = true;
   box->size = {20, 4, 20};
-  auto* listener = volume->addComponent<Listener>();
+  auto* listener = volume->addComponent<CountingListener>();
   GameObject* floor = e.createObject("Floor");
   floor->setPosition({0, -0.5f, 60});
   floor->addComponent<BoxCollider>()->size = {30, 1, 30};
@@ -99,7 +99,7 @@ TEST(PhysicsStep, SettledStepsAllocateNothing) {
     crate->setPosition({static_cast<float>(i % 5) * 2, 2 + static_cast<float>(i / 5) * 2, 60});
     crate->addComponent<BoxCollider>();
     crate->addComponent<Rigidbody>();
-    crate->addComponent<Listener>();
+    crate->addComponent<CountingListener>();
   }
   int steps = 0;
   auto step = [&] {

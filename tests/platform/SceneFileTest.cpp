@@ -127,6 +127,32 @@ TEST_F(SceneFile, IncludesBuildInPlaceAndACycleIsRefused) {
   EXPECT_NE(errors(bad).find("b.json] /objects/0/children/0: include cycle"), std::string::npos) << errors(bad);
 }
 
+// A piece included in several places is read once per load but built at each, its relative
+// references bound inside its own copy; a piece that cannot be read is told at each inclusion.
+TEST_F(SceneFile, APieceIncludedTwiceIsBuiltTwiceAndItsFaultToldTwice) {
+  write("piece.json",
+        R"({"objects": [{"name": "Piece", "children": [{"name": "Part"}], "components": [{"type": "SpyTarget", "other": "./Part"}]}]})");
+  write("two.json", R"({"objects": [{"name": "A", "children": [{"include": "piece.json"}]},
+                                    {"name": "B", "children": [{"include": "piece.json"}]}]})");
+  auto ok = loadFile("two.json");
+  ASSERT_TRUE(ok.ok()) << errors(ok);
+  EXPECT_EQ(run.get<SpyTarget>("A/Piece")->other.get(), run.find("A/Piece/Part"));
+  EXPECT_EQ(run.get<SpyTarget>("B/Piece")->other.get(), run.find("B/Piece/Part"));
+
+  write("broken.json", R"({"objects": [{"name": "X",)");
+  write("twice.json", R"({"objects": [{"include": "broken.json"}, {"include": "missing.json"},
+                                      {"include": "broken.json"}, {"include": "missing.json"}]})");
+  auto bad = loadFile("twice.json");
+  ASSERT_FALSE(bad.ok());
+  std::size_t malformed = 0, unreadable = 0;
+  for (auto& e : bad.errors) {
+    malformed += e.find("broken.json") != std::string::npos && e.find("malformed JSON") != std::string::npos;
+    unreadable += e.find("missing.json\" cannot be read") != std::string::npos;
+  }
+  EXPECT_EQ(malformed, 2u) << errors(bad);
+  EXPECT_EQ(unreadable, 2u) << errors(bad);
+}
+
 // Files parsed once are kept by the process; a load sees every edit made on disk since.
 TEST_F(SceneFile, ASceneLoadedAgainSeesEveryEditToItsFiles) {
   auto level = [](const char* count) {
