@@ -6,12 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <chrono>
-#include <cstdio>
 
 namespace ls {
-static inline double nowNs();
-extern double phaseSearch;
 
 namespace {
 
@@ -446,26 +442,15 @@ bool Physics::inContact(const Collider& a, const Collider& b) const {
 
 // ---- the step ------------------------------------------------------------------------------
 
-struct PhaseT { double t[8] = {}; long n = 0, skip = 0; ~PhaseT() { if (n) fprintf(stderr, "phases us: refresh %.1f move %.1f trig %.1f (search %.1f) deliver %.1f (n=%ld)\n", t[0]/n/1e3, t[1]/n/1e3, t[2]/n/1e3, t[4]/n/1e3, t[3]/n/1e3, n); } };
-PhaseT phaseT;
-double phaseSearch = 0;
-static inline double nowNs() { return (double)std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 void Physics::onPhysicsStep(float dt) {
   leaveDestroyed();
-  double a = nowNs();
   refresh();
-  double b = nowNs();
   collisionEvents_.clear();
   triggerEvents_.clear();
   moveBodies(dt);
-  double c = nowNs();
-  phaseSearch = 0;
   findTriggerPairs();
-  double d = nowNs();
   deliver(triggerEvents_);
   deliver(collisionEvents_);
-  double f = nowNs();
-  if (entries_.size() >= 100000 && ++phaseT.skip > 40) { phaseT.t[0] += b-a; phaseT.t[1] += c-b; phaseT.t[2] += d-c; phaseT.t[3] += f-d; phaseT.t[4] += phaseSearch; phaseT.n++; }
 }
 
 void Physics::leaveDestroyed() {
@@ -515,7 +500,6 @@ void Physics::findTriggerPairs() {
   // The changed colliders are scattered over the world, and so are the cells and neighbours each
   // one meets: while one searches, the records of the searches a few places ahead are asked for,
   // each level once the one it is found through should have come in.
-  double s0 = nowNs();
   constexpr std::size_t kAhead = 4;
   const std::size_t searching = broadPhase_ == BroadPhase::Grid ? changedList_.size() : 0;
   for (std::size_t t = 0; t < searching; ++t) {
@@ -535,7 +519,6 @@ void Physics::findTriggerPairs() {
     });
   }
   std::sort(candidates_.begin(), candidates_.end());
-  phaseSearch = nowNs() - s0;
 
   // This step's pairs: the ones that stand, merged in pair order with the ones found again. The
   // stamp the pairs' hears bits go with is brought up to date before they are copied.
@@ -658,7 +641,6 @@ bool Physics::hears(uint32_t entry, uint32_t hook) const {
   }
   return (e.hears & hook) != 0;
 }
-
 
 void Physics::deliver(const std::vector<PendingEvent>& events) {
   using Kind = PendingEvent::Kind;
