@@ -7,9 +7,10 @@ constexpr int64_t kKeyBias = 1 << 20;  // cell coordinates within +-2^20 have ke
 constexpr float kCellLimit = 1e9f;     // cell coordinates are clamped here before they become integers
 }  // namespace
 
-void CellGrid::reset(float cellSize, std::size_t members) {
+void CellGrid::reset(float cellSize, std::size_t members, Vec3 origin) {
   cellSize_ = cellSize;
   inv_ = 1 / cellSize;
+  origin_ = origin;
   members_.resize(members);
   for (auto& m : members_) {
     m.range = {};
@@ -33,8 +34,36 @@ uint64_t CellGrid::keyOf(int64_t x, int64_t y, int64_t z) {
 }
 
 CellGrid::Range CellGrid::rangeOf(const Bounds& box) const {
-  auto cell = [this](float v) { return static_cast<int64_t>(std::floor(std::clamp(v * inv_, -kCellLimit, kCellLimit))); };
-  return {cell(box.min.x), cell(box.min.y), cell(box.min.z), cell(box.max.x), cell(box.max.y), cell(box.max.z)};
+  auto cell = [this](float v, float from) {
+    return static_cast<int64_t>(std::floor(std::clamp((v - from) * inv_, -kCellLimit, kCellLimit)));
+  };
+  return {cell(box.min.x, origin_.x), cell(box.min.y, origin_.y), cell(box.min.z, origin_.z),
+          cell(box.max.x, origin_.x), cell(box.max.y, origin_.y), cell(box.max.z, origin_.z)};
+}
+
+Vec3 CellGrid::originFor(float cellSize, const std::vector<Bounds>& boxes) {
+  constexpr int kShifts = 4;
+  const float inv = 1 / cellSize;
+  int64_t cells[3][kShifts] = {};  // cells covered along each axis, summed over the boxes, by shift
+  for (const Bounds& b : boxes) {
+    const float lo[3] = {b.min.x, b.min.y, b.min.z}, hi[3] = {b.max.x, b.max.y, b.max.z};
+    for (int a = 0; a < 3; ++a) {
+      if (!((hi[a] - lo[a]) * inv < static_cast<float>(kMaxCellsPerMember))) continue;  // big, or not finite
+      for (int k = 0; k < kShifts; ++k) {
+        const float from = cellSize * static_cast<float>(k) / kShifts;
+        cells[a][k] += static_cast<int64_t>(std::floor(std::clamp((hi[a] - from) * inv, -kCellLimit, kCellLimit))) -
+                       static_cast<int64_t>(std::floor(std::clamp((lo[a] - from) * inv, -kCellLimit, kCellLimit)));
+      }
+    }
+  }
+  float at[3] = {};
+  for (int a = 0; a < 3; ++a) {
+    int best = 0;  // no shift unless one does better
+    for (int k = 1; k < kShifts; ++k)
+      if (cells[a][k] < cells[a][best]) best = k;
+    at[a] = cellSize * static_cast<float>(best) / kShifts;
+  }
+  return {at[0], at[1], at[2]};
 }
 
 const CellGrid::Cell* CellGrid::findCell(uint64_t key) const {

@@ -83,9 +83,16 @@ class CellGrid {
  public:
   static constexpr std::size_t kMaxCellsPerMember = 64;
 
-  // Empty the grid for members 0 .. members - 1, with cells of the given edge length.
-  void reset(float cellSize, std::size_t members);
+  // Empty the grid for members 0 .. members - 1, with cells of the given edge length, one of them
+  // with its lowest corner at `origin`.
+  void reset(float cellSize, std::size_t members, Vec3 origin = {});
   [[nodiscard]] float cellSize() const { return cellSize_; }
+  [[nodiscard]] Vec3 origin() const { return origin_; }
+  // Where to lay cells of this size over these boxes: of the placings a quarter cell apart along
+  // each axis, the one across whose cell boundaries the fewest boxes reach. Boxes that share a
+  // level (things standing on one floor, a field of them at one height) then sit in one layer of
+  // cells rather than in two.
+  [[nodiscard]] static Vec3 originFor(float cellSize, const std::vector<Bounds>& boxes);
   [[nodiscard]] std::size_t members() const { return members_.size(); }
 
   // Put a member's box at `box` (a finite box), moving it out of the cells it no longer covers.
@@ -100,6 +107,13 @@ class CellGrid {
   void forNeighbours(uint32_t member, Fn fn) const {
     for (uint32_t cell : members_[member].cells)
       for (uint32_t other : cells_[cell].members) fn(other);
+  }
+
+  // Ask for a member's records ahead of a search that will read them: its own (with its list of
+  // cells), then, once that has come in, its cells' (with their lists of members).
+  void prefetchMember(uint32_t member) const { __builtin_prefetch(&members_[member]); }
+  void prefetchCells(uint32_t member) const {
+    for (uint32_t cell : members_[member].cells) __builtin_prefetch(&cells_[cell]);
   }
 
   // Walk the cells a ray passes through, nearest first, from distance 0 to maxDistance (direction
@@ -136,6 +150,7 @@ class CellGrid {
   [[nodiscard]] std::size_t home(uint64_t key) const { return (key * 0x9E3779B97F4A7C15ull) >> (64 - tableBits_); }
 
   float cellSize_ = 1, inv_ = 1;
+  Vec3 origin_;
   std::vector<Member> members_;
   std::vector<uint32_t> big_;
   std::vector<Cell> cells_;
@@ -157,7 +172,9 @@ bool CellGrid::walkRay(Vec3 origin, Vec3 direction, float maxDistance, std::size
   const float hi[3] = {static_cast<float>(occupied_.x1 + 1) * cellSize_,
                        static_cast<float>(occupied_.y1 + 1) * cellSize_,
                        static_cast<float>(occupied_.z1 + 1) * cellSize_};
-  const float o[3] = {origin.x, origin.y, origin.z}, d[3] = {direction.x, direction.y, direction.z};
+  // Worked out from the grid's own origin: the ray's distances are the same.
+  const float o[3] = {origin.x - origin_.x, origin.y - origin_.y, origin.z - origin_.z},
+              d[3] = {direction.x, direction.y, direction.z};
   float t0 = 0, t1 = maxDistance;
   for (int a = 0; a < 3; ++a) {
     if (d[a] == 0) {

@@ -6,8 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
+#include <cstdio>
 
 namespace ls {
+static inline double nowNs();
+extern double phaseSearch;
 
 namespace {
 
@@ -254,18 +258,25 @@ void Physics::rebuildEntries() const {
       p.ia = p.ca->entry_;
       p.ib = p.cb->entry_;
     }
+  pairsFindBodies();
   // The grid keeps its cells while the number of colliders stays within a factor of two of what
   // its cell size was chosen for; past that it is laid out afresh, sized from the median extent.
   const std::size_t n = entries_.size();
   const bool resize = gridBuiltFor_ == 0 || n > 2 * gridBuiltFor_ || 2 * n < gridBuiltFor_;
   float cellSize = grid_.cellSize();
+  Vec3 origin = grid_.origin();
   if (resize && !extents_.empty()) {
     auto mid = extents_.begin() + static_cast<std::ptrdiff_t>(extents_.size() / 2);
     std::nth_element(extents_.begin(), mid, extents_.end());
     cellSize = std::clamp(2 * *mid, 0.05f, 1e4f);
     gridBuiltFor_ = n;
+    std::vector<Bounds> boxes;  // only when the grid is laid out afresh, which allocates anyway
+    boxes.reserve(n);
+    for (uint32_t i = 0; i < n; ++i)
+      if (entries_[i].finite) boxes.push_back(gridBox(i));
+    origin = CellGrid::originFor(cellSize, boxes);
   }
-  grid_.reset(cellSize, n);
+  grid_.reset(cellSize, n, origin);
   for (uint32_t i = 0; i < n; ++i) placeInGrid(i, gridBox(i));
 }
 
@@ -284,6 +295,15 @@ void Physics::findBodies(bool bodiesStale) const {
     if (e.dynamic) dynamicEntries_.push_back(i);
     syncNear(i);
   }
+  if (bodiesStale) pairsFindBodies();
+}
+
+void Physics::pairsFindBodies() const {
+  for (Pair& p : triggerPairs_) {
+    p.bodyA = entries_[p.ia].body;
+    p.bodyB = entries_[p.ib].body;
+    p.hearsAt = 0;  // a body's object may be another one
+  }
 }
 
 void Physics::refresh() const {
@@ -298,8 +318,26 @@ void Physics::refresh() const {
   if (bodiesStale || entriesBodyKinds_ != bodyKinds_) findBodies(bodiesStale);
   entriesBodiesEpoch_ = bodiesEpoch_;
   entriesReparents_ = GameObject::reparentCount();
-  // Only the colliders that moved or whose fields were written are read again.
-  for (Collider* c : noted_) {
+  // Only the colliders that moved or whose fields were written are read again. They are scattered
+  // in memory, and so are their entries and grid records: those of the colliders a few places
+  // ahead are asked for while one is read, the entry's once the collider (which names it) should
+  // have come in.
+  constexpr std::size_t kAhead = 4;
+  const std::size_t count = noted_.size();
+  for (std::size_t t = 0; t < count; ++t) {
+    if (t + 2 * kAhead < count)
+      if (const Collider* ahead = noted_[t + 2 * kAhead]) {
+        const char* bytes = reinterpret_cast<const char*>(ahead);
+        for (std::size_t at = 0; at < sizeof(Collider); at += 64) __builtin_prefetch(bytes + at);
+      }
+    if (t + kAhead < count)
+      if (const Collider* ahead = noted_[t + kAhead]; ahead && ahead->entry_ < entries_.size()) {
+        const char* entry = reinterpret_cast<const char*>(&entries_[ahead->entry_]);
+        for (std::size_t at = 0; at < sizeof(Entry); at += 64) __builtin_prefetch(entry + at, 1);
+        __builtin_prefetch(&near_[ahead->entry_], 1);
+        grid_.prefetchMember(ahead->entry_);
+      }
+    Collider* c = noted_[t];
     if (!c) continue;
     c->noted_ = false;
     const uint32_t i = c->entry_;
@@ -408,15 +446,26 @@ bool Physics::inContact(const Collider& a, const Collider& b) const {
 
 // ---- the step ------------------------------------------------------------------------------
 
+struct PhaseT { double t[8] = {}; long n = 0, skip = 0; ~PhaseT() { if (n) fprintf(stderr, "phases us: refresh %.1f move %.1f trig %.1f (search %.1f) deliver %.1f (n=%ld)\n", t[0]/n/1e3, t[1]/n/1e3, t[2]/n/1e3, t[4]/n/1e3, t[3]/n/1e3, n); } };
+PhaseT phaseT;
+double phaseSearch = 0;
+static inline double nowNs() { return (double)std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 void Physics::onPhysicsStep(float dt) {
   leaveDestroyed();
+  double a = nowNs();
   refresh();
+  double b = nowNs();
   collisionEvents_.clear();
   triggerEvents_.clear();
   moveBodies(dt);
+  double c = nowNs();
+  phaseSearch = 0;
   findTriggerPairs();
+  double d = nowNs();
   deliver(triggerEvents_);
   deliver(collisionEvents_);
+  double f = nowNs();
+  if (entries_.size() >= 100000 && ++phaseT.skip > 40) { phaseT.t[0] += b-a; phaseT.t[1] += c-b; phaseT.t[2] += d-c; phaseT.t[3] += f-d; phaseT.t[4] += phaseSearch; phaseT.n++; }
 }
 
 void Physics::leaveDestroyed() {
@@ -463,8 +512,22 @@ void Physics::findTriggerPairs() {
             accept(i, j))
           candidates_.emplace_back(i, j);
   }
-  for (uint32_t i : changedList_) {
-    if (broadPhase_ != BroadPhase::Grid) break;
+  // The changed colliders are scattered over the world, and so are the cells and neighbours each
+  // one meets: while one searches, the records of the searches a few places ahead are asked for,
+  // each level once the one it is found through should have come in.
+  double s0 = nowNs();
+  constexpr std::size_t kAhead = 4;
+  const std::size_t searching = broadPhase_ == BroadPhase::Grid ? changedList_.size() : 0;
+  for (std::size_t t = 0; t < searching; ++t) {
+    if (t + 3 * kAhead < searching) grid_.prefetchMember(changedList_[t + 3 * kAhead]);
+    if (t + 2 * kAhead < searching) grid_.prefetchCells(changedList_[t + 2 * kAhead]);
+    if (t + kAhead < searching) {
+      const uint32_t next = changedList_[t + kAhead];
+      __builtin_prefetch(&entries_[next]);
+      __builtin_prefetch(&near_[next]);
+      grid_.forNeighbours(next, [&](uint32_t j) { __builtin_prefetch(&near_[j]); });
+    }
+    const uint32_t i = changedList_[t];
     forCandidates(i, [&](uint32_t j) {
       if (isChanged(j) && j < i) return;  // that one has already looked at this pair
       uint32_t lo = std::min(i, j), hi = std::max(i, j);
@@ -472,14 +535,17 @@ void Physics::findTriggerPairs() {
     });
   }
   std::sort(candidates_.begin(), candidates_.end());
+  phaseSearch = nowNs() - s0;
 
-  // This step's pairs: the ones that stand, merged in pair order with the ones found again.
+  // This step's pairs: the ones that stand, merged in pair order with the ones found again. The
+  // stamp the pairs' hears bits go with is brought up to date before they are copied.
+  const uint64_t added = hearsNow();
   nextPairs_.clear();
   auto changed = [&](uint32_t entry) { return isChanged(entry); };
   std::size_t o = 0, k = 0;
   auto freshPair = [&](std::size_t at) {
     const Entry &a = entries_[candidates_[at].first], &b = entries_[candidates_[at].second];
-    return Pair{a.id, b.id, a.collider, b.collider, candidates_[at].first, candidates_[at].second};
+    return Pair{a.id, b.id, a.collider, b.collider, candidates_[at].first, candidates_[at].second, a.body, b.body};
   };
   // Entries are in id order, so pairs of entries sort as the pairs of their colliders' ids.
   auto before = [&](std::size_t fresh, const Pair& old) {
@@ -496,15 +562,22 @@ void Physics::findTriggerPairs() {
   }
 
   // Walk the old and new lists together, in pair order.
-  auto event = [&](PendingEvent::Kind kind, const Pair& p) {
+  const auto stamp = static_cast<uint32_t>(added);
+  auto event = [&](PendingEvent::Kind kind, Pair& p) {
+    if (stamp == 0 || p.hearsAt != stamp) {
+      p.hears = static_cast<uint8_t>((hears(p.ia, kHookTrigger) ? 1 : 0) | (hears(p.ib, kHookTrigger) ? 2 : 0));
+      p.hearsAt = stamp;
+    }
     PendingEvent e;
     e.kind = kind;
     e.a = p.ca;
     e.b = p.cb;
-    e.bodyA = entries_[p.ia].body;
-    e.bodyB = entries_[p.ib].body;
+    e.bodyA = p.bodyA;
+    e.bodyB = p.bodyB;
     e.ia = p.ia;
     e.ib = p.ib;
+    e.hearsAt = stamp == 0 ? 0 : added;
+    e.hears = p.hears;
     triggerEvents_.push_back(e);
   };
   o = 0;
@@ -515,8 +588,14 @@ void Physics::findTriggerPairs() {
     } else if (o == triggerPairs_.size() || nextPairs_[k] < triggerPairs_[o]) {
       event(PendingEvent::Kind::Enter, nextPairs_[k++]);
     } else {
-      event(PendingEvent::Kind::Stay, nextPairs_[k++]);
-      ++o;
+      // A pair found again between the same bodies hears as it did.
+      Pair& now = nextPairs_[k++];
+      const Pair& was = triggerPairs_[o++];
+      if (now.hearsAt == 0 && now.bodyA == was.bodyA && now.bodyB == was.bodyB) {
+        now.hearsAt = was.hearsAt;
+        now.hears = was.hears;
+      }
+      event(PendingEvent::Kind::Stay, now);
     }
   }
   std::swap(triggerPairs_, nextPairs_);
@@ -555,14 +634,19 @@ void toComponents(GameObject* object, uint32_t hook, Fn fn) {
 
 }  // namespace
 
-bool Physics::hears(uint32_t entry, uint32_t hook) const {
-  // Found again once a component was added anywhere; one taken away leaves a look that finds less.
+uint64_t Physics::hearsNow() const {
   const uint64_t added = GameObject::componentsAdded() + 1;
   if (added >> 32 != hearsHigh_) {
     for (Entry& f : entries_) f.hearsAt = 0;
+    for (Pair& p : triggerPairs_) p.hearsAt = 0;
     hearsHigh_ = added >> 32;
   }
-  const auto now = static_cast<uint32_t>(added);
+  return added;
+}
+
+bool Physics::hears(uint32_t entry, uint32_t hook) const {
+  // Found again once a component was added anywhere; one taken away leaves a look that finds less.
+  const auto now = static_cast<uint32_t>(hearsNow());
   Entry& e = entries_[entry];
   if (now == 0 || e.hearsAt != now) {
     uint32_t hooks = 0;
@@ -575,9 +659,6 @@ bool Physics::hears(uint32_t entry, uint32_t hook) const {
   return (e.hears & hook) != 0;
 }
 
-bool Physics::leftDuringDelivery(const Collider* c) const {
-  return std::find(leftWhileDelivering_.begin(), leftWhileDelivering_.end(), c) != leftWhileDelivering_.end();
-}
 
 void Physics::deliver(const std::vector<PendingEvent>& events) {
   using Kind = PendingEvent::Kind;
@@ -606,7 +687,9 @@ void Physics::deliver(const std::vector<PendingEvent>& events) {
       Rigidbody* otherBody = side == 0 ? e.bodyB : e.bodyA;
       // A collider switched off by an earlier event has left its pairs: nothing more for them.
       if (leftDuringDelivery(self) || leftDuringDelivery(other)) break;
-      if (asFound && !hears(side == 0 ? e.ia : e.ib, hook)) continue;
+      if (asFound && !(e.hearsAt == GameObject::componentsAdded() + 1 ? (e.hears >> side) & 1
+                                                                        : hears(side == 0 ? e.ia : e.ib, hook)))
+        continue;
       if (e.kind == Kind::Collide) {
         Collision hit;
         hit.collider = other;

@@ -50,6 +50,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -169,6 +170,14 @@ class Physics final : public Service, private TransformWatcher {
     Collider* ca = nullptr;
     Collider* cb = nullptr;
     uint32_t ia = 0, ib = 0;  // their entries
+    // A trigger pair carries what its events need, so that the events of a pair that stands read
+    // no entry: its bodies (the entries' own, brought along whenever those are found again) and
+    // whether each side hears trigger events, as found at hearsAt (the low half of
+    // GameObject::componentsAdded() + 1; 0: not found).
+    Rigidbody* bodyA = nullptr;
+    Rigidbody* bodyB = nullptr;
+    uint32_t hearsAt = 0;
+    uint8_t hears = 0;  // 1: side a hears, 2: side b
     friend bool operator<(const Pair& x, const Pair& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; }
   };
   struct PendingEvent {
@@ -179,6 +188,8 @@ class Physics final : public Service, private TransformWatcher {
     Rigidbody* bodyA = nullptr;  // their bodies as the step found them
     Rigidbody* bodyB = nullptr;
     uint32_t ia = 0, ib = 0;     // their entries
+    uint64_t hearsAt = 0;   // trigger events: GameObject::componentsAdded() + 1 when `hears` was found
+    uint8_t hears = 0;      // as the pair's
     Contact contact;        // Collide: normal toward a
     Vec3 relativeVelocity;  // Collide: a's velocity minus b's
   };
@@ -255,6 +266,8 @@ class Physics final : public Service, private TransformWatcher {
   void transformChanged(GameObject& moved) override;
   void noteBelow(const GameObject& o) const;
   [[nodiscard]] bool hears(uint32_t entry, uint32_t hook) const;
+  [[nodiscard]] uint64_t hearsNow() const;  // componentsAdded() + 1, the entries' and pairs' stamps kept to it
+  void pairsFindBodies() const;             // the trigger pairs take their entries' bodies again
   [[nodiscard]] bool needsRebuild() const;
   void markChanged(uint32_t i) const;
   void placeInGrid(uint32_t i, const Bounds& box) const;
@@ -268,7 +281,10 @@ class Physics final : public Service, private TransformWatcher {
   void moveBodies(float dt);
   void findTriggerPairs();
   void deliver(const std::vector<PendingEvent>& events);
-  [[nodiscard]] bool leftDuringDelivery(const Collider* c) const;
+  [[nodiscard]] bool leftDuringDelivery(const Collider* c) const {
+    return !leftWhileDelivering_.empty() &&
+           std::find(leftWhileDelivering_.begin(), leftWhileDelivering_.end(), c) != leftWhileDelivering_.end();
+  }
 
   BroadPhase broadPhase_ = BroadPhase::Grid;
   Engine& engine_;

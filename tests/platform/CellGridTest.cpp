@@ -16,12 +16,12 @@ namespace {
 
 using Cell = std::tuple<int64_t, int64_t, int64_t>;
 
-std::vector<Cell> cellsOf(const Bounds& b) {  // with cells of edge 1
+std::vector<Cell> cellsOf(const Bounds& b, Vec3 o) {  // with cells of edge 1, one with its corner at o
+  auto at = [](float v, float from) { return static_cast<int64_t>(std::floor(v - from)); };
   std::vector<Cell> out;
-  for (auto x = static_cast<int64_t>(std::floor(b.min.x)); x <= static_cast<int64_t>(std::floor(b.max.x)); ++x)
-    for (auto y = static_cast<int64_t>(std::floor(b.min.y)); y <= static_cast<int64_t>(std::floor(b.max.y)); ++y)
-      for (auto z = static_cast<int64_t>(std::floor(b.min.z)); z <= static_cast<int64_t>(std::floor(b.max.z)); ++z)
-        out.emplace_back(x, y, z);
+  for (int64_t x = at(b.min.x, o.x); x <= at(b.max.x, o.x); ++x)
+    for (int64_t y = at(b.min.y, o.y); y <= at(b.max.y, o.y); ++y)
+      for (int64_t z = at(b.min.z, o.z); z <= at(b.max.z, o.z); ++z) out.emplace_back(x, y, z);
   return out;
 }
 
@@ -29,9 +29,11 @@ std::vector<Cell> cellsOf(const Bounds& b) {  // with cells of edge 1
 // with, and the grid holds exactly the cells that have members: the cells emptied on the way (many,
 // as the members drift) have left the table one by one without losing any cell behind them.
 TEST(CellGrid, NeighboursAndCellsFollowMembersThatWanderFar) {
+  for (Vec3 origin : {Vec3{}, Vec3{0.25f, 0.5f, 0.75f}}) {
+  SCOPED_TRACE(::testing::Message() << "cells laid from " << origin.x << ", " << origin.y << ", " << origin.z);
   constexpr uint32_t kMembers = 60;
   CellGrid grid;
-  grid.reset(1.0f, kMembers);
+  grid.reset(1.0f, kMembers, origin);
   std::mt19937 rng(3);
   std::uniform_real_distribution<float> where(-6, 6), size(0.1f, 2.2f), step(-1.5f, 1.5f);
   std::vector<Bounds> boxes(kMembers);
@@ -51,7 +53,7 @@ TEST(CellGrid, NeighboursAndCellsFollowMembersThatWanderFar) {
     std::map<Cell, int> occupied;  // members in each cell
     std::vector<std::set<Cell>> cellsOfMember(kMembers);
     for (uint32_t i = 0; i < kMembers; ++i) {
-      for (const Cell& c : cellsOf(boxes[i])) cellsOfMember[i].insert(c);
+      for (const Cell& c : cellsOf(boxes[i], origin)) cellsOfMember[i].insert(c);
       for (const Cell& c : cellsOfMember[i]) ++occupied[c];
       if (cellsOfMember[i].size() > 8) ++wide;
     }
@@ -71,6 +73,18 @@ TEST(CellGrid, NeighboursAndCellsFollowMembersThatWanderFar) {
   }
   EXPECT_GT(crowded, 0u);
   EXPECT_GT(wide, 0u);
+  }
+}
+
+// The grid is laid where the fewest boxes cross a cell boundary: boxes on one level straddling the
+// plain layout's boundary at 0 get a layer of their own; with no better placing nothing shifts.
+TEST(CellGrid, IsLaidWhereTheFewestBoxesCrossACellBoundary) {
+  std::vector<Bounds> level;
+  for (int i = 0; i < 20; ++i) level.push_back({{i * 3.0f, -0.3f, 0.1f}, {i * 3.0f + 0.5f, 0.3f, 0.6f}});
+  const Vec3 o = CellGrid::originFor(2.0f, level);
+  EXPECT_EQ(std::floor((-0.3f - o.y) / 2), std::floor((0.3f - o.y) / 2)) << o.y;  // one layer
+  EXPECT_EQ(o.z, 0.0f);  // 0.1 .. 0.6 is within a cell already
+  EXPECT_EQ(CellGrid::originFor(2.0f, {}).y, 0.0f);
 }
 
 }  // namespace

@@ -142,6 +142,31 @@ TEST_F(PhysicsEvents, TheBodysObjectHearsItsChildCollidersToo) {
   EXPECT_EQ(journal(), (Journal{"Zone.enter Feet", "Feet.enter Zone", "Player.enter Zone"}));
 }
 
+// A pair that stands while its collider is moved to another body (its world place kept) is heard
+// by the body it has now, and only by that one, whichever of the two has a listener.
+TEST_F(PhysicsEvents, AStandingPairIsHeardByTheBodyItsColliderMovedTo) {
+  GameObject* zone = eng.createObject("Zone");
+  auto* volume = zone->addComponent<BoxCollider>();
+  volume->isTrigger = true;
+  volume->size = {4, 4, 4};
+  GameObject* deaf = eng.createObject("Deaf");  // no listener
+  giveBody(deaf, BodyKind::Kinematic);
+  GameObject* hearing = eng.createObject("Hearing");
+  hearing->addComponent<Listener>();
+  giveBody(hearing, BodyKind::Kinematic);
+  GameObject* part = eng.createObject("Part", deaf);
+  part->addComponent<SphereCollider>()->radius = 0.5f;
+  step(2);
+  EXPECT_TRUE(journal().empty()) << ::testing::PrintToString(journal());
+  part->setParent(hearing, true);
+  step(2);
+  EXPECT_EQ(journal(), (Journal{"Hearing.stay Zone", "Hearing.stay Zone"}));
+  journal().clear();
+  part->setParent(deaf, true);
+  step(2);
+  EXPECT_TRUE(journal().empty()) << ::testing::PrintToString(journal());
+}
+
 TEST_F(PhysicsEvents, SwitchingOffEndsPairsWithoutALeave) {
   struct Case {
     const char* what;
