@@ -13,12 +13,27 @@
 #include <fmt/format.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 
 namespace ls::app {
 namespace {
+
+// The store's bake files by name, with their bytes.
+std::map<std::string, std::string> bakeFiles(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> out;
+  std::error_code ec;
+  for (const auto& f : std::filesystem::directory_iterator(folder, ec)) {
+    if (f.path().extension() != ".navbake") continue;
+    std::ifstream in(f.path(), std::ios::binary);
+    out[f.path().filename().string()].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return out;
+}
 
 struct BakeOptions {
   std::string content;
@@ -53,17 +68,26 @@ int runBake(const BakeOptions& o) {
   }
   std::vector<NavBakeEntry> bakes = Navigation::everyBake();
   std::filesystem::path folder = content / "navigation";
+  std::map<std::string, std::string> before = bakeFiles(folder);
   std::string error;
   int files = writeNavBakeStore(folder, bakes, error);
   if (files < 0) {
     std::cout << "lifesim bake: " << error << "; the store may be incomplete: run it again\n";
     return 1;
   }
-  std::uintmax_t bytes = 0;
-  for (const auto& f : std::filesystem::directory_iterator(folder))
-    if (f.path().extension() == ".navbake") bytes += f.file_size();
-  std::cout << fmt::format("lifesim bake: {} bakes in {} files, {:.1f} KB, written to {}\n", bakes.size(), files,
-                           static_cast<double>(bytes) / 1024, folder.string());
+  std::map<std::string, std::string> after = bakeFiles(folder);
+  std::size_t bytes = 0;
+  int added = 0, changed = 0, same = 0;
+  for (const auto& [name, text] : after) {
+    bytes += text.size();
+    auto was = before.find(name);
+    (was == before.end() ? added : was->second == text ? same : changed) += 1;
+  }
+  int gone = static_cast<int>(before.size()) - same - changed;
+  std::cout << fmt::format("lifesim bake: {} bakes in {} files, {:.1f} KB, written to {} ({} new, {} changed, {} gone, {} "
+                           "as they were)\n",
+                           bakes.size(), files, static_cast<double>(bytes) / 1024, folder.string(), added, changed,
+                           gone, same);
   return 0;
 }
 
