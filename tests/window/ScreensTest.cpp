@@ -16,6 +16,7 @@
 
 #include "tests/window/WindowFixture.h"
 
+#include <fstream>
 #include <functional>
 
 namespace ls {
@@ -319,6 +320,33 @@ TEST_F(Screens, TheMenuShowsItsButtonsAndLabelsAtEveryAspect) {
     test::Rgb gap = p.mean(0.45f, (play.y + play.h + 8) / H, 0.55f, (play.y + play.h + 16) / H);
     EXPECT_LT(gap.g, body.g) << gap;
   }
+}
+
+// A caption too short for its wrapped text shows it smaller on two lines, not its first line only
+// (level 2's objective: "Switch the lamp on," and nothing of the rest).
+TEST_F(Screens, WrappedTextThatWouldBeCutIsSetSmallerToShowWhole) {
+  std::ofstream(run.dataDir() / "caption.json") << R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}],
+    "children": [{"name": "Back", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                                                  {"type": "Image", "color": [0, 0, 0, 1]}]},
+                 {"name": "Caption", "components": [{"type": "RectTransform", "sizeDelta": [340, 48]},
+                   {"type": "Text", "text": "Switch the lamp on, sweep, rest and look out of the window", "fontSize": 22,
+                    "color": [1, 1, 1, 1], "alignment": "MiddleLeft", "verticalOverflow": "Truncate"}]}]}]})";
+  ASSERT_TRUE(run.loadScene((run.dataDir() / "caption.json").string()).ok());
+  open();
+  frames(2, true);
+  test::Picture p = test::readBackBuffer(*win);
+  PixelRect r = rectOf("Canvas/Caption");
+  // The bands of rows holding text pixels inside the caption: one a line.
+  int bands = 0, lastRow = -2, lowest = 0;
+  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y) {
+    bool text = false;
+    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w) && !text; ++x) text = p.at(x, y).r > 128;
+    if (!text) continue;
+    if (y > lastRow + 1) ++bands;
+    lastRow = lowest = y;
+  }
+  EXPECT_EQ(bands, 2) << "caption at " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+  EXPECT_LE(lowest, static_cast<int>(r.y + r.h)) << "the second line stays inside the caption";
 }
 
 TEST_F(Screens, AHeldButtonShowsDarkerThanItsNeighbourAtRest) {

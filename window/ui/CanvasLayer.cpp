@@ -206,7 +206,20 @@ void CanvasLayer::drawText(const LaidOutElement& e, const Text& text, float alph
   auto [col, row] = cellOf(text.alignment);
   LineAlign align = col == 0 ? LineAlign::Left : col == 1 ? LineAlign::Centre : LineAlign::Right;
   int wrap = text.horizontalOverflow == HorizontalWrapMode::Wrap ? std::max(1, static_cast<int>(r.w)) : 0;
-  const GlTexture& t = text_.picture(text.text, px, styleOf(text.fontStyle), wrap, align);
+  const GlTexture* picture = &text_.picture(text.text, px, styleOf(text.fontStyle), wrap, align);
+  if (text.verticalOverflow == VerticalWrapMode::Truncate && wrap > 0 && static_cast<float>(picture->height) > r.h) {
+    // Wrapped lines that would be cut at the bottom are set smaller first, down to two thirds of
+    // the size, so that a long objective shows whole in its caption; past that they are cut.
+    for (int smaller = px - std::max(1, px / 12); smaller >= std::max(1, px * 2 / 3); smaller -= std::max(1, px / 12)) {
+      const GlTexture& fits = text_.picture(text.text, smaller, styleOf(text.fontStyle), wrap, align);
+      if (fits.id != 0 && static_cast<float>(fits.height) <= r.h) {
+        picture = &fits;
+        px = smaller;
+        break;
+      }
+    }
+  }
+  const GlTexture& t = *picture;
   if (t.id == 0) return;
   float w = static_cast<float>(t.width), h = static_cast<float>(t.height);
   float x = col == 0 ? r.x : col == 1 ? r.x + (r.w - w) / 2 : r.x + r.w - w;
