@@ -325,28 +325,38 @@ TEST_F(Screens, TheMenuShowsItsButtonsAndLabelsAtEveryAspect) {
 // A caption too short for its wrapped text shows it smaller on two lines, not its first line only
 // (level 2's objective: "Switch the lamp on," and nothing of the rest).
 TEST_F(Screens, WrappedTextThatWouldBeCutIsSetSmallerToShowWhole) {
-  std::ofstream(run.dataDir() / "caption.json") << R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}],
-    "children": [{"name": "Back", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-                                                  {"type": "Image", "color": [0, 0, 0, 1]}]},
-                 {"name": "Caption", "components": [{"type": "RectTransform", "sizeDelta": [340, 48]},
-                   {"type": "Text", "text": "Switch the lamp on, sweep, rest and look out of the window", "fontSize": 22,
-                    "color": [1, 1, 1, 1], "alignment": "MiddleLeft", "verticalOverflow": "Truncate"}]}]}]})";
-  ASSERT_TRUE(run.loadScene((run.dataDir() / "caption.json").string()).ok());
-  open();
-  frames(2, true);
-  test::Picture p = test::readBackBuffer(*win);
-  PixelRect r = rectOf("Canvas/Caption");
-  // The bands of rows holding text pixels inside the caption: one a line.
-  int bands = 0, lastRow = -2, lowest = 0;
-  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y) {
-    bool text = false;
-    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w) && !text; ++x) text = p.at(x, y).r > 128;
-    if (!text) continue;
-    if (y > lastRow + 1) ++bands;
-    lastRow = lowest = y;
+  // Level 2's objective, and the longest any level has (level 7's).
+  for (const char* objective : {"Switch the lamp on, sweep, rest and look out of the window",
+                                "Fold the laundry (press until the basket is full) and go out to the back garden"}) {
+    SCOPED_TRACE(objective);
+    std::ofstream(run.dataDir() / "caption.json") << R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}],
+      "children": [{"name": "Back", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                                                    {"type": "Image", "color": [0, 0, 0, 1]}]},
+                   {"name": "Caption", "components": [{"type": "RectTransform", "sizeDelta": [340, 48]},
+                     {"type": "Text", "text": ")" << objective << R"(", "fontSize": 22,
+                      "color": [1, 1, 1, 1], "alignment": "MiddleLeft", "verticalOverflow": "Truncate"}]}]}]})";
+    ASSERT_TRUE(run.loadScene((run.dataDir() / "caption.json").string()).ok());
+    win.reset();
+    open();
+    frames(2, true);
+    test::Picture p = test::readBackBuffer(*win);
+    PixelRect r = rectOf("Canvas/Caption");
+    // The bands of rows holding text pixels inside the caption: one a line.
+    int bands = 0, lastRow = -2;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y) {
+      bool text = false;
+      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w) && !text; ++x) text = p.at(x, y).r > 128;
+      if (!text) continue;
+      if (y > lastRow + 1) ++bands;
+      lastRow = y;
+    }
+    EXPECT_EQ(bands, 2) << "caption at " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+    // Nothing of it past the caption's bottom.
+    bool below = false;
+    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x)
+      below = below || p.at(x, static_cast<int>(r.y + r.h) + 2).r > 128;
+    EXPECT_FALSE(below);
   }
-  EXPECT_EQ(bands, 2) << "caption at " << r.x << "," << r.y << " " << r.w << "x" << r.h;
-  EXPECT_LE(lowest, static_cast<int>(r.y + r.h)) << "the second line stays inside the caption";
 }
 
 TEST_F(Screens, AHeldButtonShowsDarkerThanItsNeighbourAtRest) {
