@@ -141,13 +141,21 @@ struct BadBinding {
   const char* message;
 };
 
-class BadValueBinding : public Widgets, public ::testing::WithParamInterface<BadBinding> {};
+// A widget's binding list, read from `scene` followed by the binding, is refused with its message.
+class RefusedBinding : public Widgets, public ::testing::WithParamInterface<BadBinding> {
+ protected:
+  void expectRefused(const std::string& scene) {
+    auto r = run.loadSceneJson(scene + GetParam().binding + "]}]}]}");
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(errorsOf(r).find(GetParam().message), std::string::npos) << errorsOf(r);
+  }
+};
+
+class BadValueBinding : public RefusedBinding {};
 
 TEST_P(BadValueBinding, IsRefusedWithTheSceneFile) {
-  auto r = run.loadSceneJson(std::string(R"({"objects": [{"name": "Counter", "components": [{"type": "SpyTarget"}]},
-    {"name": "S", "components": [{"type": "Slider", "onValueChanged": [)") + GetParam().binding + "]}]}]}");
-  ASSERT_FALSE(r.ok());
-  EXPECT_NE(errorsOf(r).find(GetParam().message), std::string::npos) << errorsOf(r);
+  expectRefused(R"({"objects": [{"name": "Counter", "components": [{"type": "SpyTarget"}]},
+    {"name": "S", "components": [{"type": "Slider", "onValueChanged": [)");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -183,13 +191,11 @@ TEST_F(Widgets, ButtonBindingOnTheObjectItselfHidesAndShowsItInOrderWithTheOther
   EXPECT_TRUE(picture->activeSelf());
 }
 
-class BadButtonBinding : public Widgets, public ::testing::WithParamInterface<BadBinding> {};
+class BadButtonBinding : public RefusedBinding {};
 
 TEST_P(BadButtonBinding, IsRefusedWithTheSceneFile) {
-  auto r = run.loadSceneJson(std::string(R"({"objects": [{"name": "Panel"},
-    {"name": "B", "components": [{"type": "Button", "onClick": [)") + GetParam().binding + "]}]}]}");
-  ASSERT_FALSE(r.ok());
-  EXPECT_NE(errorsOf(r).find(GetParam().message), std::string::npos) << errorsOf(r);
+  expectRefused(R"({"objects": [{"name": "Panel"},
+    {"name": "B", "components": [{"type": "Button", "onClick": [)");
 }
 
 INSTANTIATE_TEST_SUITE_P(
