@@ -15,6 +15,7 @@ void CellGrid::reset(float cellSize, std::size_t members, Vec3 origin) {
   for (auto& m : members_) {
     m.range = {};
     m.placed = m.big = false;
+    m.shared = 0;
     m.cells.clear();
   }
   big_.clear();
@@ -127,17 +128,39 @@ void CellGrid::growTable() {
   }
 }
 
-void CellGrid::leaveCells(Member& m, uint32_t member) {
-  for (uint32_t cell : m.cells) {
-    auto& list = cells_[cell].members;
-    auto it = std::find(list.begin(), list.end(), member);
-    if (it != list.end()) {
-      *it = list.back();
-      list.pop_back();
-      if (list.empty()) dropCell(cell);
-    }
+void CellGrid::setShared(uint32_t member, uint32_t cell, bool shared) {
+  Member& m = members_[member];
+  const uint32_t* at = std::find(m.cells.begin(), m.cells.end(), cell);
+  const uint64_t bit = uint64_t{1} << (at - m.cells.begin());
+  m.shared = shared ? m.shared | bit : m.shared & ~bit;
+}
+
+void CellGrid::enterCell(Member& m, uint32_t member, uint32_t cell) {
+  auto& list = cells_[cell].members;
+  // Only a cell going from one member to two changes what the one already there shares.
+  if (list.size() == 1) setShared(list.back(), cell, true);
+  if (!list.empty()) m.shared |= uint64_t{1} << m.cells.size();
+  list.push_back(member);
+  m.cells.push_back(cell);
+}
+
+void CellGrid::leaveCell(uint32_t member, uint32_t cell) {
+  auto& list = cells_[cell].members;
+  auto it = std::find(list.begin(), list.end(), member);
+  if (it == list.end()) return;
+  *it = list.back();
+  list.pop_back();
+  if (list.empty()) {
+    dropCell(cell);
+  } else if (list.size() == 1) {  // from two to one: the one left is alone there now
+    setShared(list.back(), cell, false);
   }
+}
+
+void CellGrid::leaveCells(Member& m, uint32_t member) {
+  for (uint32_t cell : m.cells) leaveCell(member, cell);
   m.cells.clear();
+  m.shared = 0;
   if (m.big) {
     uint32_t moved = big_.back();
     big_[m.bigAt] = moved;
@@ -176,11 +199,9 @@ void CellGrid::place(uint32_t member, const Bounds& box) {
     for (int64_t y = r.y0; y <= r.y1; ++y)
       for (int64_t z = r.z0; z <= r.z1; ++z) {
         uint32_t cell = cellFor(keyOf(x, y, z));
-        auto& list = cells_[cell].members;
         // Far-off cells share keys, so a member may meet its own cell twice.
         if (std::find(m.cells.begin(), m.cells.end(), cell) != m.cells.end()) continue;
-        list.push_back(member);
-        m.cells.push_back(cell);
+        enterCell(m, member, cell);
       }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/physics/Collider.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -101,19 +102,27 @@ class CellGrid {
   [[nodiscard]] const std::vector<uint32_t>& big() const { return big_; }  // in no particular order
   [[nodiscard]] std::size_t cellCount() const { return cells_.size() - freeCells_.size(); }  // with members
 
-  // Call fn(other) for every member listed in a cell of `member` (a member in several of its cells
-  // comes as often, `member` itself included); big members are not included.
+  // Call fn(other) for every member listed in a cell of `member` beside it (a member in several of
+  // its cells comes as often); big members are not included. Only the cells `member` shares are
+  // looked into, so `member` itself comes once for each of those and not at all when it is alone
+  // in all its cells: then no cell record is read.
   template <class Fn>
   void forNeighbours(uint32_t member, Fn fn) const {
-    for (uint32_t cell : members_[member].cells)
-      for (uint32_t other : cells_[cell].members) fn(other);
+    const Member& m = members_[member];
+    const uint32_t* cells = m.cells.begin();
+    for (uint64_t shared = m.shared; shared; shared &= shared - 1)
+      for (uint32_t other : cells_[cells[std::countr_zero(shared)]].members) fn(other);
   }
+  // Whether another member is listed in the member's k-th cell (k below its cell count), as kept.
+  [[nodiscard]] bool sharesCell(uint32_t member, std::size_t k) const { return members_[member].shared >> k & 1; }
 
   // Ask for a member's records ahead of a search that will read them: its own (with its list of
-  // cells), then, once that has come in, its cells' (with their lists of members).
+  // cells), then, once that has come in, its shared cells' (with their lists of members).
   void prefetchMember(uint32_t member) const { __builtin_prefetch(&members_[member]); }
   void prefetchCells(uint32_t member) const {
-    for (uint32_t cell : members_[member].cells) __builtin_prefetch(&cells_[cell]);
+    const Member& m = members_[member];
+    for (uint64_t shared = m.shared; shared; shared &= shared - 1)
+      __builtin_prefetch(&cells_[m.cells.begin()[std::countr_zero(shared)]]);
   }
 
   // Walk the cells a ray passes through, nearest first, from distance 0 to maxDistance (direction
@@ -130,6 +139,7 @@ class CellGrid {
   };
   struct Member {
     Range range;
+    uint64_t shared = 0;  // bit k: another member is listed in cells[k] too
     bool placed = false;
     bool big = false;
     uint32_t bigAt = 0;  // its place in big_
@@ -146,6 +156,9 @@ class CellGrid {
   uint32_t cellFor(uint64_t key);  // found or made
   void dropCell(uint32_t cell);    // an emptied cell leaves the table
   void leaveCells(Member& m, uint32_t member);
+  void enterCell(Member& m, uint32_t member, uint32_t cell);
+  void leaveCell(uint32_t member, uint32_t cell);  // the cell's list only
+  void setShared(uint32_t member, uint32_t cell, bool shared);  // its bit for the cell
   void growTable();
   [[nodiscard]] std::size_t home(uint64_t key) const { return (key * 0x9E3779B97F4A7C15ull) >> (64 - tableBits_); }
 

@@ -60,14 +60,15 @@ TEST(CellGrid, NeighboursAndCellsFollowMembersThatWanderFar) {
     for (auto& [cell, members] : occupied)
       if (members > 4) ++crowded;
     ASSERT_EQ(grid.cellCount(), occupied.size()) << "round " << round;
+    // Each member (itself included) comes once for every cell of i it shares with another: a cell
+    // where i is alone is not looked into.
     for (uint32_t i = 0; i < kMembers; ++i) {
-      std::set<uint32_t> found, expected;
-      grid.forNeighbours(i, [&](uint32_t j) {
-        if (j != i) found.insert(j);
-      });
-      for (uint32_t j = 0; j < kMembers; ++j)
-        for (const Cell& c : cellsOfMember[j])
-          if (j != i && cellsOfMember[i].count(c)) expected.insert(j);
+      std::map<uint32_t, int> found, expected;
+      grid.forNeighbours(i, [&](uint32_t j) { ++found[j]; });
+      for (const Cell& c : cellsOfMember[i])
+        if (occupied[c] > 1)
+          for (uint32_t j = 0; j < kMembers; ++j)
+            if (cellsOfMember[j].count(c)) ++expected[j];
       ASSERT_EQ(found, expected) << "member " << i << ", round " << round;
     }
   }
