@@ -36,7 +36,7 @@ uint64_t CellGrid::keyOf(int64_t x, int64_t y, int64_t z) {
 
 CellGrid::Range CellGrid::rangeOf(const Bounds& box) const {
   auto cell = [this](float v, float from) {
-    return static_cast<int64_t>(std::floor(std::clamp((v - from) * inv_, -kCellLimit, kCellLimit)));
+    return static_cast<int32_t>(std::floor(std::clamp((v - from) * inv_, -kCellLimit, kCellLimit)));
   };
   return {cell(box.min.x, origin_.x), cell(box.min.y, origin_.y), cell(box.min.z, origin_.z),
           cell(box.max.x, origin_.x), cell(box.max.y, origin_.y), cell(box.max.z, origin_.z)};
@@ -175,7 +175,7 @@ void CellGrid::place(uint32_t member, const Bounds& box) {
   Range r = rangeOf(box);
   // Each side is checked before the product is taken: a collider millions of cells wide must not
   // overflow the count.
-  const int64_t sx = r.x1 - r.x0 + 1, sy = r.y1 - r.y0 + 1, sz = r.z1 - r.z0 + 1;
+  const int64_t sx = int64_t{r.x1} - r.x0 + 1, sy = int64_t{r.y1} - r.y0 + 1, sz = int64_t{r.z1} - r.z0 + 1;
   constexpr auto kMax = static_cast<int64_t>(kMaxCellsPerMember);
   const bool big = sx > kMax || sy > kMax || sz > kMax || sx * sy * sz > kMax;
   if (m.placed && big == m.big && (big || r == m.range)) return;  // still in the same cells

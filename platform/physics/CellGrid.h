@@ -133,18 +133,21 @@ class CellGrid {
   bool walkRay(Vec3 origin, Vec3 direction, float maxDistance, std::size_t budget, Fn fn) const;
 
  private:
-  struct Range {
-    int64_t x0 = 0, y0 = 0, z0 = 0, x1 = -1, y1 = -1, z1 = -1;
+  struct Range {  // cell coordinates are clamped to +-1e9 before they are taken: 32 bits hold them
+    int32_t x0 = 0, y0 = 0, z0 = 0, x1 = -1, y1 = -1, z1 = -1;
     friend bool operator==(const Range&, const Range&) = default;
   };
-  struct Member {
+  // One cache line: a moved member's record is read on every step it moves, from anywhere in the
+  // world, and a record across two lines costs two misses.
+  struct alignas(64) Member {
     Range range;
     uint64_t shared = 0;  // bit k: another member is listed in cells[k] too
     bool placed = false;
     bool big = false;
     uint32_t bigAt = 0;  // its place in big_
-    ShortList<8> cells;  // indices into cells_
+    ShortList<4> cells;  // indices into cells_
   };
+  static_assert(sizeof(Member) == 64);
   struct alignas(32) Cell {  // two to a cache line, never one across two
     uint64_t key = 0;
     ShortList<4> members;
