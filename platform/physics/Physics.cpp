@@ -551,6 +551,9 @@ void Physics::findTriggerPairs() {
       p.hears = static_cast<uint8_t>((hears(p.ia, kHookTrigger) ? 1 : 0) | (hears(p.ib, kHookTrigger) ? 2 : 0));
       p.hearsAt = stamp;
     }
+    // Until an event is heard no handler can run, so nothing can make the ones before it heard: a
+    // world of triggers nobody listens to lists no events.
+    if (p.hears == 0 && stamp != 0 && triggerEvents_.empty()) return;
     PendingEvent e;
     e.kind = kind;
     e.a = p.ca;

@@ -167,6 +167,43 @@ TEST_F(PhysicsEvents, AStandingPairIsHeardByTheBodyItsColliderMovedTo) {
   EXPECT_TRUE(journal().empty()) << ::testing::PrintToString(journal());
 }
 
+// Gives the objects it names a listener when its trigger is first entered.
+class Recruiter : public Component {
+ public:
+  void onTriggerEnter(Collider& o) override {
+    journal().push_back(gameObject().name() + ".enter " + o.gameObject().name());
+    for (GameObject* g : recruits) g->addComponent<Listener>();
+    recruits.clear();
+  }
+  std::vector<GameObject*> recruits;
+};
+
+// A listener a handler adds hears the pairs that come after the handler's in that very step, and
+// those before it from the next step on. Nobody hears the other pairs when the step finds them.
+TEST_F(PhysicsEvents, AListenerAddedByAHandlerHearsTheLaterPairsOfThatStep) {
+  auto pair = [&](const std::string& zone, const std::string& walker, float x) {
+    GameObject* z = eng.createObject(zone);
+    z->setPosition({x, 0, 0});
+    auto* volume = z->addComponent<BoxCollider>();
+    volume->isTrigger = true;
+    volume->size = {2, 2, 2};
+    GameObject* w = eng.createObject(walker);
+    w->setPosition({x, 0, 0});
+    w->addComponent<SphereCollider>()->radius = 0.5f;
+    giveBody(w, BodyKind::Kinematic);
+    return std::pair{z, w};
+  };
+  auto [early, earlyWalker] = pair("Early", "EarlyWalker", 0);
+  auto [gate, gateWalker] = pair("Gate", "GateWalker", 10);
+  auto [late, lateWalker] = pair("Late", "LateWalker", 20);
+  gate->addComponent<Recruiter>()->recruits = {early, lateWalker};
+  step();
+  EXPECT_EQ(journal(), (Journal{"Gate.enter GateWalker", "LateWalker.enter Late"}));
+  journal().clear();
+  step();
+  EXPECT_EQ(journal(), (Journal{"Early.stay EarlyWalker", "LateWalker.stay Late"}));
+}
+
 TEST_F(PhysicsEvents, SwitchingOffEndsPairsWithoutALeave) {
   struct Case {
     const char* what;
