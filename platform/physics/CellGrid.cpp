@@ -170,6 +170,33 @@ void CellGrid::leaveCells(Member& m, uint32_t member) {
   }
 }
 
+bool CellGrid::covers(const Range& r, uint64_t key) {
+  constexpr uint64_t kPart = (uint64_t{1} << 21) - 1;
+  const uint64_t x = key >> 42, y = key >> 21 & kPart, z = key & kPart;
+  // The keys of a range are those whose parts lie between its corners' (far-off cells share the
+  // border keys, and the clamp keeps the order).
+  const uint64_t lo = keyOf(r.x0, r.y0, r.z0), hi = keyOf(r.x1, r.y1, r.z1);
+  return (lo >> 42) <= x && x <= (hi >> 42) && (lo >> 21 & kPart) <= y && y <= (hi >> 21 & kPart) &&
+         (lo & kPart) <= z && z <= (hi & kPart);
+}
+
+void CellGrid::leaveUncovered(Member& m, uint32_t member, const Range& r) {
+  uint32_t* cells = m.cells.begin();
+  uint64_t shared = 0;
+  uint32_t kept = 0;
+  for (uint32_t k = 0; k < m.cells.size(); ++k) {
+    const uint32_t cell = cells[k];
+    if (covers(r, cells_[cell].key)) {
+      shared |= (m.shared >> k & 1) << kept;
+      cells[kept++] = cell;
+    } else {
+      leaveCell(member, cell);
+    }
+  }
+  m.cells.truncate(kept);
+  m.shared = shared;
+}
+
 void CellGrid::place(uint32_t member, const Bounds& box) {
   Member& m = members_[member];
   Range r = rangeOf(box);
@@ -179,7 +206,14 @@ void CellGrid::place(uint32_t member, const Bounds& box) {
   constexpr auto kMax = static_cast<int64_t>(kMaxCellsPerMember);
   const bool big = sx > kMax || sy > kMax || sz > kMax || sx * sy * sz > kMax;
   if (m.placed && big == m.big && (big || r == m.range)) return;  // still in the same cells
-  leaveCells(m, member);
+  // A member that stays small leaves only the cells it no longer covers and enters only the new
+  // ones: most moves cross one boundary, and the cells on both sides of it stay as they are.
+  const bool shifting = m.placed && !m.big && !big;
+  const Range was = m.range;
+  if (shifting)
+    leaveUncovered(m, member, r);
+  else
+    leaveCells(m, member);
   m.placed = true;
   m.range = r;
   if (big) {
@@ -198,7 +232,9 @@ void CellGrid::place(uint32_t member, const Bounds& box) {
   for (int64_t x = r.x0; x <= r.x1; ++x)
     for (int64_t y = r.y0; y <= r.y1; ++y)
       for (int64_t z = r.z0; z <= r.z1; ++z) {
-        uint32_t cell = cellFor(keyOf(x, y, z));
+        const uint64_t key = keyOf(x, y, z);
+        if (shifting && covers(was, key)) continue;  // listed there already
+        uint32_t cell = cellFor(key);
         // Far-off cells share keys, so a member may meet its own cell twice.
         if (std::find(m.cells.begin(), m.cells.end(), cell) != m.cells.end()) continue;
         enterCell(m, member, cell);

@@ -59,6 +59,7 @@ class ShortList {
   [[nodiscard]] uint32_t back() const { return begin()[size_ - 1]; }
   void clear() { size_ = 0; }  // the heap part, once there, is kept for the next use
   void pop_back() { --size_; }
+  void truncate(uint32_t size) { size_ = size; }  // to at most its size
   void push_back(uint32_t v) {
     if (size_ == cap_) grow();
     begin()[size_++] = v;
@@ -159,6 +160,8 @@ class CellGrid {
   uint32_t cellFor(uint64_t key);  // found or made
   void dropCell(uint32_t cell);    // an emptied cell leaves the table
   void leaveCells(Member& m, uint32_t member);
+  void leaveUncovered(Member& m, uint32_t member, const Range& r);  // the cells outside r
+  [[nodiscard]] static bool covers(const Range& r, uint64_t key);  // whether the key is one of r's
   void enterCell(Member& m, uint32_t member, uint32_t cell);
   void leaveCell(uint32_t member, uint32_t cell);  // the cell's list only
   void setShared(uint32_t member, uint32_t cell, bool shared);  // its bit for the cell

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <random>
@@ -16,8 +17,11 @@ namespace {
 
 using Cell = std::tuple<int64_t, int64_t, int64_t>;
 
-std::vector<Cell> cellsOf(const Bounds& b, Vec3 o) {  // with cells of edge 1, one with its corner at o
-  auto at = [](float v, float from) { return static_cast<int64_t>(std::floor(v - from)); };
+// With cells of edge 1, one with its corner at o. Cells more than 2^20 from it share the border's.
+std::vector<Cell> cellsOf(const Bounds& b, Vec3 o) {
+  auto at = [](float v, float from) {
+    return std::clamp<int64_t>(static_cast<int64_t>(std::floor(v - from)), -(1 << 20), (1 << 20) - 1);
+  };
   std::vector<Cell> out;
   for (int64_t x = at(b.min.x, o.x); x <= at(b.max.x, o.x); ++x)
     for (int64_t y = at(b.min.y, o.y); y <= at(b.max.y, o.y); ++y)
@@ -29,7 +33,8 @@ std::vector<Cell> cellsOf(const Bounds& b, Vec3 o) {  // with cells of edge 1, o
 // with, and the grid holds exactly the cells that have members: the cells emptied on the way (many,
 // as the members drift) have left the table one by one without losing any cell behind them.
 TEST(CellGrid, NeighboursAndCellsFollowMembersThatWanderFar) {
-  for (Vec3 origin : {Vec3{}, Vec3{0.25f, 0.5f, 0.75f}}) {
+  // The last origin puts the members at the far border, where cells beyond it share keys.
+  for (Vec3 origin : {Vec3{}, Vec3{0.25f, 0.5f, 0.75f}, Vec3{-1048570.0f, 0.5f, 0}}) {
   SCOPED_TRACE(::testing::Message() << "cells laid from " << origin.x << ", " << origin.y << ", " << origin.z);
   constexpr uint32_t kMembers = 60;
   CellGrid grid;
