@@ -520,31 +520,16 @@ void Physics::findTriggerPairs() {
   }
   std::sort(candidates_.begin(), candidates_.end());
 
-  // This step's pairs: the ones that stand, merged in pair order with the ones found again. The
-  // stamp the pairs' hears bits go with is brought up to date before they are copied.
+  // This step's pairs and their events in one walk, in pair order: the last step's pairs beside the
+  // ones found again. A pair between unchanged colliders stands; one with a changed side stands only
+  // if it was found again, and leaves otherwise; a pair found that was not there enters. The stamp
+  // the pairs' hears bits go with is brought up to date before they are copied.
   const uint64_t added = hearsNow();
   nextPairs_.clear();
-  auto changed = [&](uint32_t entry) { return isChanged(entry); };
-  std::size_t o = 0, k = 0;
   auto freshPair = [&](std::size_t at) {
     const Entry &a = entries_[candidates_[at].first], &b = entries_[candidates_[at].second];
     return Pair{a.id, b.id, a.collider, b.collider, candidates_[at].first, candidates_[at].second, a.body, b.body};
   };
-  // Entries are in id order, so pairs of entries sort as the pairs of their colliders' ids.
-  auto before = [&](std::size_t fresh, const Pair& old) {
-    return candidates_[fresh] < IndexPair{old.ia, old.ib};
-  };
-  while (true) {
-    while (o < triggerPairs_.size() && (changed(triggerPairs_[o].ia) || changed(triggerPairs_[o].ib))) ++o;
-    bool haveOld = o < triggerPairs_.size(), haveNew = k < candidates_.size();
-    if (!haveOld && !haveNew) break;
-    if (haveNew && (!haveOld || before(k, triggerPairs_[o])))
-      nextPairs_.push_back(freshPair(k++));
-    else
-      nextPairs_.push_back(triggerPairs_[o++]);
-  }
-
-  // Walk the old and new lists together, in pair order.
   const auto stamp = static_cast<uint32_t>(added);
   auto event = [&](PendingEvent::Kind kind, Pair& p) {
     if (stamp == 0 || p.hearsAt != stamp) {
@@ -566,22 +551,30 @@ void Physics::findTriggerPairs() {
     e.hears = p.hears;
     triggerEvents_.push_back(e);
   };
-  o = 0;
-  k = 0;
-  while (o < triggerPairs_.size() || k < nextPairs_.size()) {
-    if (k == nextPairs_.size() || (o < triggerPairs_.size() && triggerPairs_[o] < nextPairs_[k])) {
-      event(PendingEvent::Kind::Exit, triggerPairs_[o++]);
-    } else if (o == triggerPairs_.size() || nextPairs_[k] < triggerPairs_[o]) {
-      event(PendingEvent::Kind::Enter, nextPairs_[k++]);
-    } else {
+  // Entries are in id order, so pairs of entries sort as the pairs of their colliders' ids.
+  std::size_t o = 0, k = 0;
+  while (o < triggerPairs_.size() || k < candidates_.size()) {
+    const int order = k == candidates_.size()     ? -1
+                      : o == triggerPairs_.size() ? 1
+                      : IndexPair{triggerPairs_[o].ia, triggerPairs_[o].ib} < candidates_[k] ? -1
+                      : candidates_[k] < IndexPair{triggerPairs_[o].ia, triggerPairs_[o].ib} ? 1
+                                                                                             : 0;
+    if (order > 0) {
+      nextPairs_.push_back(freshPair(k++));
+      event(PendingEvent::Kind::Enter, nextPairs_.back());
+    } else if (order == 0) {
       // A pair found again between the same bodies hears as it did.
-      Pair& now = nextPairs_[k++];
       const Pair& was = triggerPairs_[o++];
-      if (now.hearsAt == 0 && now.bodyA == was.bodyA && now.bodyB == was.bodyB) {
+      Pair& now = nextPairs_.emplace_back(freshPair(k++));
+      if (now.bodyA == was.bodyA && now.bodyB == was.bodyB) {
         now.hearsAt = was.hearsAt;
         now.hears = was.hears;
       }
       event(PendingEvent::Kind::Stay, now);
+    } else if (isChanged(triggerPairs_[o].ia) || isChanged(triggerPairs_[o].ib)) {
+      event(PendingEvent::Kind::Exit, triggerPairs_[o++]);
+    } else {
+      event(PendingEvent::Kind::Stay, nextPairs_.emplace_back(triggerPairs_[o++]));
     }
   }
   std::swap(triggerPairs_, nextPairs_);
