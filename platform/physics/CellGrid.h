@@ -8,7 +8,8 @@
 // Cells are found through an open-addressed table of cell keys. A cell that empties leaves the
 // table and its record is used again for the next new cell, so the table holds only cells with
 // members however far the members wander. The short lists (a cell's members, a member's cells)
-// are kept inside their records: a partner search meets three records, not six.
+// are kept inside their records: a partner search meets three records, not six. Each member also
+// knows which of its cells it shares, and a search looks only into those: most cells hold one.
 
 #include "platform/physics/Collider.h"
 
@@ -114,8 +115,6 @@ class CellGrid {
     for (uint64_t shared = m.shared; shared; shared &= shared - 1)
       for (uint32_t other : cells_[cells[std::countr_zero(shared)]].members) fn(other);
   }
-  // Whether another member is listed in the member's k-th cell (k below its cell count), as kept.
-  [[nodiscard]] bool sharesCell(uint32_t member, std::size_t k) const { return members_[member].shared >> k & 1; }
 
   // Ask for a member's records ahead of a search that will read them: its own (with its list of
   // cells), then, once that has come in, its shared cells' (with their lists of members).
