@@ -7,15 +7,14 @@
 #include "app/Autoplay.h"
 #include "app/Commands.h"
 #include "app/OptionChecks.h"
+#include "platform/core/FileText.h"
 #include "platform/nav/Navigation.h"
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -29,8 +28,9 @@ std::map<std::string, std::string> bakeFiles(const std::filesystem::path& folder
   std::error_code ec;
   for (const auto& f : std::filesystem::directory_iterator(folder, ec)) {
     if (f.path().extension() != ".navbake") continue;
-    std::ifstream in(f.path(), std::ios::binary);
-    out[f.path().filename().string()].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string& bytes = out[f.path().filename().string()];
+    std::string unread;
+    if (!readFileText(f.path(), bytes, unread)) bytes.clear();  // counted as changed once it is written
   }
   return out;
 }

@@ -2,8 +2,6 @@
 #include "platform/nav/NavBakeStore.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 namespace ls::app::check {
 namespace {
@@ -30,10 +28,8 @@ void shippedBakesAreReadable(Checker& ck) {
       continue;
     }
     if (file.extension() != ".navbake") continue;
-    std::ifstream in(file, std::ios::binary);
-    std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::string error;
-    std::optional<std::vector<NavBakeEntry>> entries = decodeNavBakeFile(bytes, error);
+    std::optional<std::vector<NavBakeEntry>> entries = readNavBakeFile(file, error);
     if (!entries) {
       warn(file, "the game refuses this navigation bake (" + error + ") and bakes that layout itself");
       continue;

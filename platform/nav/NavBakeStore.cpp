@@ -1,11 +1,12 @@
 #include "platform/nav/NavBakeStore.h"
 
+#include "platform/core/FileText.h"
+
 #include <DetourNavMesh.h>
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -63,7 +64,7 @@ struct Writer {
 
 // Reads what Writer wrote; a read past the end fails the reader, and every later read with it.
 struct Reader {
-  const std::vector<unsigned char>& in;
+  std::span<const unsigned char> in;
   std::size_t at = 0;
   std::size_t end = 0;  // the checksum's place: nothing is read from it
   bool failed = false;
@@ -210,7 +211,7 @@ std::vector<unsigned char> encodeNavBakeFile(const std::vector<const NavBakeEntr
   return w.out;
 }
 
-std::optional<std::vector<NavBakeEntry>> decodeNavBakeFile(const std::vector<unsigned char>& bytes,
+std::optional<std::vector<NavBakeEntry>> decodeNavBakeFile(std::span<const unsigned char> bytes,
                                                            std::string& error) {
   if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
     error = "not a navigation bake file (it does not start with \"LSNAVBAK\")";
@@ -269,6 +270,15 @@ std::optional<std::vector<NavBakeEntry>> decodeNavBakeFile(const std::vector<uns
   return entries;
 }
 
+std::optional<std::vector<NavBakeEntry>> readNavBakeFile(const std::filesystem::path& file, std::string& error) {
+  std::string bytes, why;
+  if (!readFileText(file, bytes, why)) {
+    error = "it could not be read: " + why;
+    return std::nullopt;
+  }
+  return decodeNavBakeFile({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, error);
+}
+
 std::optional<NavBakeData> findNavBake(const std::filesystem::path& folder, const NavBakeKey& key,
                                        std::string& refusal) {
   std::filesystem::path file = navBakeFile(folder, key.hash());
@@ -279,17 +289,7 @@ std::optional<NavBakeData> findNavBake(const std::filesystem::path& folder, cons
     refusal = ec ? "it could not be looked at: " + ec.message() : "it is not a file";
     return std::nullopt;
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    refusal = fmt::format("it could not be opened: {}", std::strerror(errno));
-    return std::nullopt;
-  }
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    refusal = "it could not be read";
-    return std::nullopt;
-  }
-  std::optional<std::vector<NavBakeEntry>> entries = decodeNavBakeFile(bytes, refusal);
+  std::optional<std::vector<NavBakeEntry>> entries = readNavBakeFile(file, refusal);
   if (!entries) return std::nullopt;
   for (NavBakeEntry& e : *entries)
     if (e.key == key) return std::move(e.baked);

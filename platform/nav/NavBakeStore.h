@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -72,8 +73,11 @@ struct NavBakeEntry {
 [[nodiscard]] std::filesystem::path navBakeFile(const std::filesystem::path& folder, uint64_t keyHash);
 // Read a store file's entries; nothing (with why in `error`) when it is damaged: cut short, of
 // another format or bake version, its checksum wrong, or holding a mesh Detour would not load.
-[[nodiscard]] std::optional<std::vector<NavBakeEntry>> decodeNavBakeFile(const std::vector<unsigned char>& bytes,
+[[nodiscard]] std::optional<std::vector<NavBakeEntry>> decodeNavBakeFile(std::span<const unsigned char> bytes,
                                                                          std::string& error);
+// Read and decode a store file; nothing when it cannot be read or is damaged, `error` saying why.
+[[nodiscard]] std::optional<std::vector<NavBakeEntry>> readNavBakeFile(const std::filesystem::path& file,
+                                                                       std::string& error);
 // Find the bake of exactly `key` in the store's folder: nothing when there is none (no file, or a
 // file without this key) or when its file is refused, which `refusal` then says why.
 [[nodiscard]] std::optional<NavBakeData> findNavBake(const std::filesystem::path& folder, const NavBakeKey& key,

@@ -10,8 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <unistd.h>
 
@@ -54,10 +52,8 @@ TEST(ShippedNavigation, EveryShippedBakeIsWhatThisBuildBakesFromItsKey) {
     if (f.path().extension() != ".navbake") continue;
     ++files;
     SCOPED_TRACE(f.path().string());
-    std::ifstream in(f.path(), std::ios::binary);
-    std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::string error;
-    auto entries = decodeNavBakeFile(bytes, error);
+    auto entries = readNavBakeFile(f.path(), error);
     ASSERT_TRUE(entries) << error << kRebake;
     for (const NavBakeEntry& e : *entries) {
       EXPECT_EQ(navBakeFile(store, e.key.hash()), f.path()) << "kept under another key's name" << kRebake;
