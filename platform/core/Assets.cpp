@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -58,6 +60,50 @@ void pngSize(const std::filesystem::path& file, int& w, int& h) {
   }
 }
 
+// What the process has learnt from an asset file, for as long as the file keeps a settled stamp:
+// each engine of the process (the bot's levels, a test's runners) looks the same pictures, sounds
+// and materials up again, and need not open them again.
+template <class Facts>
+class KnownFiles {
+ public:
+  bool find(const std::filesystem::path& file, const FileStamp& stamp, Facts& out) {
+    if (!stamp.settled) return false;
+    std::lock_guard lock(mutex_);
+    auto it = files_.find(file.native());
+    if (it == files_.end() || !(it->second.first == stamp)) return false;
+    out = it->second.second;
+    return true;
+  }
+  // `stamp` was taken before the facts were read from the file.
+  void keep(const std::filesystem::path& file, const FileStamp& stamp, const Facts& facts) {
+    if (!stamp.settled) return;
+    std::lock_guard lock(mutex_);
+    if (files_.size() >= kMaxFiles && !files_.count(file.native())) files_.clear();  // far past any game's
+    files_.insert_or_assign(file.native(), std::pair{stamp, facts});
+  }
+
+ private:
+  static constexpr std::size_t kMaxFiles = 4096;
+  std::mutex mutex_;
+  std::unordered_map<std::string, std::pair<FileStamp, Facts>> files_;
+};
+
+struct PictureSize {
+  int width = 0, height = 0;
+};
+KnownFiles<PictureSize>& knownPictures() {
+  static KnownFiles<PictureSize> known;
+  return known;
+}
+KnownFiles<float>& knownSounds() {
+  static KnownFiles<float> known;
+  return known;
+}
+KnownFiles<std::string>& knownMaterials() {  // their text; a broken one is told by each engine
+  static KnownFiles<std::string> known;
+  return known;
+}
+
 std::string stem(const std::string& path) {
   auto slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -67,24 +113,32 @@ std::string stem(const std::string& path) {
 
 Resources::Resources(std::filesystem::path resourcesDir, Log& log) : dir_(std::move(resourcesDir)), log_(log) {}
 
-std::filesystem::path Resources::findFile(const std::string& path, std::initializer_list<const char*> exts) const {
+std::filesystem::path Resources::findFile(const std::string& path, std::initializer_list<const char*> exts,
+                                          FileStamp* stamp) const {
   if (path.empty() || path.find("..") != std::string::npos) return {};
-  std::error_code ec;
+  FileStamp found;
   for (const char* ext : exts) {
     auto f = dir_ / (path + ext);
-    if (std::filesystem::is_regular_file(f, ec)) return f;
+    if (stampFile(f, stamp ? *stamp : found)) return f;
   }
   return {};
 }
 
 SpriteRef Resources::sprite(const std::string& path) {
   if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
-  auto file = findFile(path, {".png", ".jpg"});
+  FileStamp stamp;
+  auto file = findFile(path, {".png", ".jpg"}, &stamp);
   if (file.empty()) return sprites_[path] = nullptr;
   auto s = std::make_shared<Sprite>();
   s->name = stem(path);
   s->path = path;
-  pngSize(file, s->width, s->height);
+  PictureSize size;
+  if (!knownPictures().find(file, stamp, size)) {
+    pngSize(file, size.width, size.height);
+    knownPictures().keep(file, stamp, size);
+  }
+  s->width = size.width;
+  s->height = size.height;
   sprites_[path] = s;
   return s;
 }
@@ -100,12 +154,16 @@ TextureRef Resources::texture(const std::string& path) {
 
 AudioClipRef Resources::clip(const std::string& path) {
   if (auto it = clips_.find(path); it != clips_.end()) return it->second;
-  auto file = findFile(path, {".wav"});
+  FileStamp stamp;
+  auto file = findFile(path, {".wav"}, &stamp);
   if (file.empty()) return clips_[path] = nullptr;
   auto c = std::make_shared<AudioClip>();
   c->name = stem(path);
   c->path = path;
-  c->length = wavLength(file);
+  if (!knownSounds().find(file, stamp, c->length)) {
+    c->length = wavLength(file);
+    knownSounds().keep(file, stamp, c->length);
+  }
   if (c->length <= 0) log_.warningf("resources: [{}] not a PCM WAV file; its length reads as 0", file.string());
   clips_[path] = c;
   return c;
@@ -116,17 +174,19 @@ MaterialRef Resources::material(const std::string& name) {
   if (!m) {
     m = std::make_shared<Material>();
     m->name = name;
-    if (auto file = findFile("Materials/" + name, {".json"}); !file.empty()) readMaterial(file, *m);
+    FileStamp stamp;
+    if (auto file = findFile("Materials/" + name, {".json"}, &stamp); !file.empty()) readMaterial(file, stamp, *m);
   }
   return m;
 }
 
 // A material file gives a colour and a texture, both optional. A mistake leaves the material
 // magenta and untextured, so the wall shows plainly wrong rather than the game stopping.
-void Resources::readMaterial(const std::filesystem::path& file, Material& m) {
+void Resources::readMaterial(const std::filesystem::path& file, const FileStamp& stamp, Material& m) {
   std::string text, unreadable;
-  nlohmann::json j = readFileText(file, text, unreadable) ? nlohmann::json::parse(text, nullptr, false)
-                                                         : nlohmann::json(nlohmann::json::value_t::discarded);
+  bool read = knownMaterials().find(file, stamp, text);
+  if (!read && (read = readFileText(file, text, unreadable))) knownMaterials().keep(file, stamp, text);
+  nlohmann::json j = read ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json(nlohmann::json::value_t::discarded);
   if (j.is_discarded() || !j.is_object()) {
     log_.errorf("resources: [{}] not a JSON object; expected {{\"color\": \"#rrggbb\", \"texture\": \"Images/wood\"}}; the material shows magenta",
                 file.string());

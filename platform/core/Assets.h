@@ -4,6 +4,7 @@
 // resources/Images/cat.png) and shared: two references to one path are the same asset. Headless,
 // nothing is drawn or heard; names and lengths are what the game and its checks read.
 
+#include "platform/core/FileText.h"
 #include "platform/core/Math.h"
 
 #include <filesystem>
@@ -53,7 +54,8 @@ class Resources {
 
   // Each returns the asset at a resource path ("Images/cat", "Sounds/click"), or empty when no
   // file matches; a missing name is not an error. Found and missing names alike are remembered:
-  // the resources do not change while the game runs.
+  // the resources do not change while the game runs. What is read of a file is kept by the process
+  // too, for another engine, as long as the file stays as it was (see FileStamp).
   [[nodiscard]] SpriteRef sprite(const std::string& path);
   [[nodiscard]] TextureRef texture(const std::string& path);
   [[nodiscard]] AudioClipRef clip(const std::string& path);
@@ -66,8 +68,10 @@ class Resources {
   [[nodiscard]] const std::filesystem::path& dir() const { return dir_; }
 
  private:
-  void readMaterial(const std::filesystem::path& file, Material& m);
-  std::filesystem::path findFile(const std::string& path, std::initializer_list<const char*> exts) const;
+  void readMaterial(const std::filesystem::path& file, const FileStamp& stamp, Material& m);
+  // The first file of `path` with one of `exts` that is there; its stamp in `stamp` when asked.
+  std::filesystem::path findFile(const std::string& path, std::initializer_list<const char*> exts,
+                                 FileStamp* stamp = nullptr) const;
 
   std::filesystem::path dir_;
   Log& log_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -80,6 +81,23 @@ bool readFileText(const std::filesystem::path& file, std::string& text, std::str
     error = std::string("read failed: ") + std::strerror(errno);
     return false;
   }
+  return true;
+}
+
+namespace {
+// Past the coarsest file times kept (2 s) and small steps of the clock.
+constexpr int64_t kSettledNs = 3'000'000'000;
+int64_t nanos(const timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+}  // namespace
+
+bool stampFile(const std::filesystem::path& file, FileStamp& out) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  out = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<int64_t>(st.st_size),
+         nanos(st.st_mtim), nanos(st.st_ctim)};
+  int64_t now =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  out.settled = std::max(out.modified, out.changed) <= now - kSettledNs;
   return true;
 }
 

@@ -352,17 +352,15 @@ void SceneReader::readInclude(const std::string& relative, GameObject* parent,
   }
   if (known == included_.end() || !known->second.doc) {
     // Read (again, when it could not be read or parsed: its message is told at each inclusion).
-    std::string text, why;
-    if (!readFileText(file, text, why)) {
+    Included read{canon, nullptr, nullptr};
+    std::string why;
+    if (!readIncluded(file, read, why)) {
       error("included file \"" + file.string() + "\" cannot be read: " + why);
       return;
     }
-    known = included_.insert_or_assign(file.native(), Included{canon, std::move(text), nullptr}).first;
-    engine_.noteContentRead(file, known->second.text);
-    known->second.doc = parse(known->second.text, file);
-  } else {
-    engine_.noteContentRead(file, known->second.text);
+    known = included_.insert_or_assign(file.native(), std::move(read)).first;
   }
+  engine_.noteContentRead(file, *known->second.text);
   auto parsed = known->second.doc;
   if (!parsed) return;
   docs_.push_back(parsed);

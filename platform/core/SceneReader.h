@@ -62,8 +62,11 @@ class SceneReader {
 
   // Parsed files are kept by the process: a file read again with the same bytes (a scene loaded
   // again, a level's shared files) is not parsed again; an edited file is parsed afresh.
+  // An included file whose status has not changed since it was read well after its last change is
+  // not read again at all.
   static void forgetParsedFiles();                 // Drop every kept file: the next reading is a first one.
   [[nodiscard]] static std::size_t filesParsed();  // Get how many files the process has parsed so far.
+  [[nodiscard]] static std::size_t includesReadFromDisk();  // Get how many included files it has read.
 
   // Where something was read: kept cheaply while reading, spelled out only for a message.
   struct Place {
@@ -199,10 +202,13 @@ class SceneReader {
   // lamp) many times over, and every inclusion builds from the same bytes.
   struct Included {
     std::filesystem::path canon;
-    std::string text;
+    std::shared_ptr<const std::string> text;
     std::shared_ptr<const nlohmann::json> doc;  // null until it parsed
   };
   std::unordered_map<std::string, Included> included_;  // by the path as included
+  // Fill `into` with the included file's bytes and document: kept by the process when the file is
+  // unchanged, else read (and parsed, a fault told). False, with why, when it cannot be read.
+  bool readIncluded(const std::filesystem::path& file, Included& into, std::string& why);
   std::vector<Deferred> deferred_;
   // The documents of the files read, held while reading: object names and reference paths are
   // views into them, even when the process stops keeping a file.

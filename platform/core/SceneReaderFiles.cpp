@@ -4,11 +4,13 @@
 // The bot and the game load the same scenes again and again (menu, level selection, loading
 // screen, a level and its includes): a file whose bytes are the ones parsed before is not parsed
 // again. The bytes are compared in full, so a file edited on disk (hot reload) is always parsed
-// afresh.
+// afresh. An included file that has not changed for a while is not even read again: see FileStamp.
+#include "platform/core/FileText.h"
 #include "platform/core/SceneReader.h"
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
@@ -71,27 +73,45 @@ class ParsedFiles {
   // game's whole content is well under a tenth of it.
   static constexpr std::size_t kBudget = 8u << 20;
 
-  std::shared_ptr<const nlohmann::json> find(const std::string& file, const std::string& text) {
+  struct Kept {
+    std::shared_ptr<const std::string> text;
+    std::shared_ptr<const nlohmann::json> doc;
+  };
+
+  // The file as kept, when it was kept with a settled stamp and the file still has that stamp.
+  Kept findStamped(const std::string& file, const FileStamp& stamp) {
     std::lock_guard lock(mutex_);
     auto it = files_.find(file);
-    if (it == files_.end() || it->second.text != text) return nullptr;
+    if (it == files_.end() || !it->second.stamp.settled || !(it->second.stamp == stamp)) return {};
     it->second.used = ++clock_;
-    return it->second.doc;
+    return {it->second.text, it->second.doc};
   }
 
-  void keep(const std::string& file, const std::string& text, std::shared_ptr<const nlohmann::json> doc) {
+  // The file as kept, when its bytes are `text`. A stamp taken just before `text` was read goes
+  // with the bytes from now on.
+  Kept find(const std::string& file, const std::string& text, const FileStamp* stamp) {
+    std::lock_guard lock(mutex_);
+    auto it = files_.find(file);
+    if (it == files_.end() || *it->second.text != text) return {};
+    it->second.used = ++clock_;
+    if (stamp) it->second.stamp = *stamp;
+    return {it->second.text, it->second.doc};
+  }
+
+  void keep(const std::string& file, std::shared_ptr<const std::string> text, std::shared_ptr<const nlohmann::json> doc,
+            const FileStamp* stamp) {
     std::lock_guard lock(mutex_);
     ++parsed_;
-    if (text.size() > kBudget) return;
+    if (text->size() > kBudget) return;
     auto& e = files_[file];
-    bytes_ -= e.text.size();
-    e = {text, std::move(doc), ++clock_};
-    bytes_ += text.size();
+    if (e.text) bytes_ -= e.text->size();
+    e = {std::move(text), std::move(doc), ++clock_, stamp ? *stamp : FileStamp{}};
+    bytes_ += e.text->size();
     while (bytes_ > kBudget) {
       auto oldest = files_.begin();
       for (auto i = files_.begin(); i != files_.end(); ++i)
         if (i->second.used < oldest->second.used) oldest = i;
-      bytes_ -= oldest->second.text.size();
+      bytes_ -= oldest->second.text->size();
       files_.erase(oldest);
     }
   }
@@ -112,9 +132,10 @@ class ParsedFiles {
 
  private:
   struct Entry {
-    std::string text;
+    std::shared_ptr<const std::string> text;
     std::shared_ptr<const nlohmann::json> doc;
     uint64_t used = 0;
+    FileStamp stamp;  // taken just before `text` was read, when it was read from a file (else unsettled)
   };
   std::mutex mutex_;
   std::unordered_map<std::string, Entry> files_;  // by the path as read
@@ -128,19 +149,52 @@ ParsedFiles& parsedFiles() {
   return files;
 }
 
+std::atomic<std::size_t> includesRead{0};
+
 }  // namespace
 
 std::shared_ptr<const nlohmann::json> SceneReader::parse(const std::string& text, const std::filesystem::path& file) {
   const std::string& key = file.native();
-  if (auto doc = parsedFiles().find(key, text)) return doc;
+  if (auto kept = parsedFiles().find(key, text, nullptr); kept.doc) return kept.doc;
   auto doc = std::make_shared<nlohmann::json>();
   if (!parseFile(text, file, *doc)) return nullptr;
-  parsedFiles().keep(key, text, doc);
+  parsedFiles().keep(key, std::make_shared<const std::string>(text), doc, nullptr);
   return doc;
+}
+
+bool SceneReader::readIncluded(const std::filesystem::path& file, Included& into, std::string& why) {
+  const std::string& key = file.native();
+  FileStamp stamp;
+  const bool stamped = stampFile(file, stamp);
+  if (stamped && stamp.settled) {
+    if (auto kept = parsedFiles().findStamped(key, stamp); kept.doc) {
+      into.text = std::move(kept.text);
+      into.doc = std::move(kept.doc);
+      return true;
+    }
+  }
+  std::string text;
+  if (!readFileText(file, text, why)) return false;
+  includesRead.fetch_add(1, std::memory_order_relaxed);
+  if (auto kept = parsedFiles().find(key, text, stamped ? &stamp : nullptr); kept.doc) {
+    into.text = std::move(kept.text);
+    into.doc = std::move(kept.doc);
+    return true;
+  }
+  auto shared = std::make_shared<const std::string>(std::move(text));
+  into.text = shared;
+  auto doc = std::make_shared<nlohmann::json>();
+  if (parseFile(*shared, file, *doc)) {
+    parsedFiles().keep(key, shared, doc, stamped ? &stamp : nullptr);
+    into.doc = std::move(doc);
+  }
+  return true;
 }
 
 void SceneReader::forgetParsedFiles() { parsedFiles().clear(); }
 
 std::size_t SceneReader::filesParsed() { return parsedFiles().parsed(); }
+
+std::size_t SceneReader::includesReadFromDisk() { return includesRead.load(std::memory_order_relaxed); }
 
 }  // namespace ls

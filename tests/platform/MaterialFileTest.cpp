@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 namespace ls {
 namespace {
@@ -46,6 +49,47 @@ TEST_F(MaterialFile, ReadsColourAndTextureAndIsSharedByName) {
   EXPECT_EQ(none->color, Color::white());
   EXPECT_FALSE(none->mainTexture);
   EXPECT_EQ(errors(), "");
+}
+
+// A PNG's first 24 bytes: the signature and the header chunk, which holds the size.
+std::string pngHeader(uint32_t w, uint32_t h) {
+  std::string s("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+  for (uint32_t v : {w, h})
+    for (int shift : {24, 16, 8, 0}) s += static_cast<char>((v >> shift) & 0xff);
+  return s;
+}
+
+// The process keeps what it read of an asset file for the next engine, as long as the file stays
+// as it was: an edit is seen, also one that keeps the file's length and modification time, and a
+// broken file is told by every engine that uses it.
+TEST_F(MaterialFile, ALaterEngineSeesEveryEditOfAFileAnEarlierOneRead) {
+  write("Wall", R"({"color": "#ff0000"})");
+  write("Broken", R"({"color": )");
+  auto picture = dir.path() / "Images" / "big.png";
+  std::ofstream(picture, std::ios::binary) << pngHeader(64, 32);
+  std::this_thread::sleep_for(std::chrono::milliseconds(3100));  // the files' last change now lies well back
+  for (int engine = 1; engine <= 2; ++engine) {
+    SCOPED_TRACE(engine);
+    Resources res(dir.path(), log);
+    EXPECT_EQ(res.material("Wall")->color, Color::bytes(255, 0, 0));
+    EXPECT_EQ(res.material("Broken")->color, kBadMaterialColor);
+    ASSERT_TRUE(res.sprite("Images/big"));
+    EXPECT_EQ(res.sprite("Images/big")->width, 64);
+  }
+  std::string told = errors();
+  EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 2) << told;
+
+  for (auto& file : {dir.path() / "Materials" / "Wall.json", picture}) {
+    auto modified = std::filesystem::last_write_time(file);
+    if (file == picture)
+      std::ofstream(picture, std::ios::binary) << pngHeader(128, 32);
+    else
+      write("Wall", R"({"color": "#0000ff"})");
+    std::filesystem::last_write_time(file, modified);
+  }
+  Resources res(dir.path(), log);
+  EXPECT_EQ(res.material("Wall")->color, Color::bytes(0, 0, 255));
+  EXPECT_EQ(res.sprite("Images/big")->width, 128);
 }
 
 struct BadMaterial {

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 namespace ls::test {
 namespace {
@@ -185,6 +187,40 @@ TEST_F(SceneFile, ASceneLoadedAgainSeesEveryEditToItsFiles) {
       EXPECT_EQ(run.get<SpyTarget>("Game/Level")->count, e.count);
     }
   }
+}
+
+// An include that has not changed since well after its last edit is taken as kept, without
+// reading it; every edit is still seen, also one that keeps the file's length and modification
+// time, whether it is loaded at once or long after.
+TEST_F(SceneFile, AnIncludeLeftAsItWasIsNotReadAgainAndEveryEditIsSeen) {
+  const auto file = run.dataDir() / "piece.json";
+  auto edit = [&](const char* count) {
+    bool existed = std::filesystem::exists(file);
+    auto modified = existed ? std::filesystem::last_write_time(file) : std::filesystem::file_time_type();
+    write("piece.json", std::string(R"({"objects": [{"name": "Piece", "components": [{"type": "SpyTarget", "count": )") +
+                            count + "}]}]}");
+    if (existed) std::filesystem::last_write_time(file, modified);
+  };
+  auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(3100)); };
+  auto loadsAs = [&](int count, std::size_t reads) {
+    std::size_t before = SceneReader::includesReadFromDisk();
+    auto r = loadFile("game.json");
+    ASSERT_TRUE(r.ok()) << errors(r);
+    EXPECT_EQ(run.get<SpyTarget>("Game/Piece")->count, count);
+    EXPECT_EQ(SceneReader::includesReadFromDisk() - before, reads);
+  };
+  edit("1");
+  write("game.json", R"({"objects": [{"name": "Game", "children": [{"include": "piece.json"}]}]})");
+  settle();
+  loadsAs(1, 1);
+  loadsAs(1, 0);
+  edit("2");
+  settle();
+  loadsAs(2, 1);
+  loadsAs(2, 0);
+  edit("3");
+  loadsAs(3, 1);
+  loadsAs(3, 1);  // changed just now: read each time until it has been left alone for a while
 }
 
 // Several faults in one reading, each at its own place: a reference read before a fault, an
