@@ -6,9 +6,9 @@
 // level to show is read from it). A new player's very first load also creates the store, which
 // costs a few file syncs; that is printed for reference, without a target.
 //
-// The process keeps the files it parsed (a file read again unchanged is not parsed again). A load
-// in a fresh engine is a real first load: the kept files are dropped before each one, untimed, so
-// every file is parsed. Such a load keeps its documents, where the bare parse frees each one; a
+// The process keeps the files it parsed (a file read again unchanged is not parsed again), and what
+// it read of the pictures, sounds and materials. A load in a fresh engine is a real first load:
+// both are dropped before each one, untimed, so every file is read and parsed. Such a load keeps its documents, where the bare parse frees each one; a
 // second figure, for reference, times the dropping of the kept documents with the load.
 //
 // Both sides run in the same heap state: freed memory stays with the process (no trim, no
@@ -17,6 +17,7 @@
 // moved by a fifth from run to run.
 #include "app/Runner.h"
 #include "bench/BenchRatio.h"
+#include "platform/core/Assets.h"
 #include "platform/core/SceneReader.h"
 #include "platform/services/SettingsStore.h"
 
@@ -99,6 +100,7 @@ void freshLoads(benchmark::State& state, bool returning, bool timedDrop) {
   for (auto _ : state) {
     state.PauseTiming();
     ls::SceneReader::forgetParsedFiles();
+    ls::Resources::forgetKnownFiles();
     ls::RunnerOptions o;
     if (returning) o.dataDir = returningPlayer();
     auto run = std::make_unique<ls::Runner>(o);

@@ -75,6 +75,10 @@ class KnownFiles {
     return true;
   }
   // `stamp` was taken before the facts were read from the file.
+  void clear() {
+    std::lock_guard lock(mutex_);
+    files_.clear();
+  }
   void keep(const std::filesystem::path& file, const FileStamp& stamp, const Facts& facts) {
     if (!stamp.settled) return;
     std::lock_guard lock(mutex_);
@@ -110,6 +114,12 @@ std::string stem(const std::string& path) {
 }
 
 }  // namespace
+
+void Resources::forgetKnownFiles() {
+  knownPictures().clear();
+  knownSounds().clear();
+  knownMaterials().clear();
+}
 
 Resources::Resources(std::filesystem::path resourcesDir, Log& log) : dir_(std::move(resourcesDir)), log_(log) {}
 

@@ -67,6 +67,9 @@ class Resources {
 
   [[nodiscard]] const std::filesystem::path& dir() const { return dir_; }
 
+  // Drop what the process keeps of asset files: the next engine reads each file it uses again.
+  static void forgetKnownFiles();
+
  private:
   void readMaterial(const std::filesystem::path& file, const FileStamp& stamp, Material& m);
   // The first file of `path` with one of `exts` that is there; its stamp in `stamp` when asked.
