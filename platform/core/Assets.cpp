@@ -74,11 +74,11 @@ class KnownFiles {
     out = it->second.second;
     return true;
   }
-  // `stamp` was taken before the facts were read from the file.
   void clear() {
     std::lock_guard lock(mutex_);
     files_.clear();
   }
+  // `stamp` was taken before the facts were read from the file.
   void keep(const std::filesystem::path& file, const FileStamp& stamp, const Facts& facts) {
     if (!stamp.settled) return;
     std::lock_guard lock(mutex_);
