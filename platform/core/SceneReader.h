@@ -6,6 +6,7 @@
 // includes that leave the content folder each get their message. The reader never throws to its
 // caller.
 
+#include "platform/core/FileText.h"
 #include "platform/core/GameObject.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -126,7 +127,11 @@ class SceneReader {
   void readComponent(const nlohmann::json& j, GameObject& obj);
   bool parseFile(const std::string& text, const std::filesystem::path& file, nlohmann::json& out);
   // The parsed document of `text`, kept or parsed now; null (with the error told) when malformed.
-  std::shared_ptr<const nlohmann::json> parse(const std::string& text, const std::filesystem::path& file);
+  // `stamp`: the file's, taken just before `text` was read from it. `keptText`: set to the bytes
+  // as the process keeps them (or would have, for a malformed file).
+  std::shared_ptr<const nlohmann::json> parse(const std::string& text, const std::filesystem::path& file,
+                                              const FileStamp* stamp = nullptr,
+                                              std::shared_ptr<const std::string>* keptText = nullptr);
   void resolveAll();
   void record(Place where, const std::string& message);  // errors_ and problems_
   [[nodiscard]] std::string pathOf(uint32_t from, uint32_t to) const;  // "a/b/c": the keys below `to` up to `from`

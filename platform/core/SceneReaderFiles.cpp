@@ -153,21 +153,27 @@ std::atomic<std::size_t> includesRead{0};
 
 }  // namespace
 
-std::shared_ptr<const nlohmann::json> SceneReader::parse(const std::string& text, const std::filesystem::path& file) {
+std::shared_ptr<const nlohmann::json> SceneReader::parse(const std::string& text, const std::filesystem::path& file,
+                                                         const FileStamp* stamp,
+                                                         std::shared_ptr<const std::string>* keptText) {
   const std::string& key = file.native();
-  if (auto kept = parsedFiles().find(key, text, nullptr); kept.doc) return kept.doc;
+  if (auto kept = parsedFiles().find(key, text, stamp); kept.doc) {
+    if (keptText) *keptText = std::move(kept.text);
+    return kept.doc;
+  }
+  auto shared = std::make_shared<const std::string>(text);
+  if (keptText) *keptText = shared;
   auto doc = std::make_shared<nlohmann::json>();
   if (!parseFile(text, file, *doc)) return nullptr;
-  parsedFiles().keep(key, std::make_shared<const std::string>(text), doc, nullptr);
+  parsedFiles().keep(key, std::move(shared), doc, stamp);
   return doc;
 }
 
 bool SceneReader::readIncluded(const std::filesystem::path& file, Included& into, std::string& why) {
-  const std::string& key = file.native();
   FileStamp stamp;
   const bool stamped = stampFile(file, stamp);
   if (stamped && stamp.settled) {
-    if (auto kept = parsedFiles().findStamped(key, stamp); kept.doc) {
+    if (auto kept = parsedFiles().findStamped(file.native(), stamp); kept.doc) {
       into.text = std::move(kept.text);
       into.doc = std::move(kept.doc);
       return true;
@@ -176,18 +182,7 @@ bool SceneReader::readIncluded(const std::filesystem::path& file, Included& into
   std::string text;
   if (!readFileText(file, text, why)) return false;
   includesRead.fetch_add(1, std::memory_order_relaxed);
-  if (auto kept = parsedFiles().find(key, text, stamped ? &stamp : nullptr); kept.doc) {
-    into.text = std::move(kept.text);
-    into.doc = std::move(kept.doc);
-    return true;
-  }
-  auto shared = std::make_shared<const std::string>(std::move(text));
-  into.text = shared;
-  auto doc = std::make_shared<nlohmann::json>();
-  if (parseFile(*shared, file, *doc)) {
-    parsedFiles().keep(key, shared, doc, stamped ? &stamp : nullptr);
-    into.doc = std::move(doc);
-  }
+  into.doc = parse(text, file, stamped ? &stamp : nullptr, &into.text);
   return true;
 }
 
