@@ -213,10 +213,12 @@ SettingsStore::OpenResult SettingsStore::openFile(std::string& reason, bool asIt
     values_.clear();
     return failed(rc);
   }
+  fileMatches_ = !readOnly;
   return OpenResult::Ok;
 }
 
 int SettingsStore::loadEntries(std::string& reason) {
+  skippedRows_ = false;
   if (sqlite3_db_readonly(db_, "main") == 1) {
     // A read-only store that never got its table (an empty file) simply holds nothing.
     std::vector<std::string> found;
@@ -248,6 +250,7 @@ int SettingsStore::loadEntries(std::string& reason) {
     if (problem) {
       log_.warningf("settings: [{}] ignoring the entry \"{}\": {}", file_.string(), printableKey(key),
                     problem);
+      skippedRows_ = true;
       continue;
     }
     values_[std::move(key)] = {kind == "int" ? Entry::Kind::Int : Entry::Kind::Float,
@@ -264,6 +267,7 @@ void SettingsStore::closeFile() {
   upsert_ = erase_ = nullptr;
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
+  fileMatches_ = false;
 }
 
 void SettingsStore::setAside(const std::string& reason) {
@@ -334,8 +338,11 @@ void SettingsStore::setFloat(std::string_view key, float value) {
 void SettingsStore::deleteKey(std::string_view key) { write(key, nullptr); }
 
 void SettingsStore::write(std::string_view key, const Value* value) {
-  // Memory first: whatever happens to the file, the game sees what it wrote.
   auto it = values_.find(key);
+  if (fileMatches_ && (value ? it != values_.end() && it->second.kind == value->kind && it->second.bits == value->bits
+                             : it == values_.end() && !skippedRows_))
+    return;  // the file holds it already
+  // Memory first: whatever happens to the file, the game sees what it wrote.
   if (value && it != values_.end())
     it->second = *value;
   else if (value)
@@ -363,6 +370,7 @@ void SettingsStore::write(std::string_view key, const Value* value) {
   // Each write is a single statement in its own transaction, so a failed one leaves nothing open.
   if (rc == SQLITE_DONE) return;
   ++failedWrites_;
+  fileMatches_ = false;
   fail(fmt::format("settings: [{}] could not {} \"{}\" ({}); kept for this run only", file_.string(), verb,
                    printableKey(key), error));
 }

@@ -5,7 +5,9 @@
 //
 // Values are typed: a key holds either an int or a float, and reading it as the other kind gives
 // the fallback. Reads are served from a copy loaded at open; every write goes to the file at once,
-// in its own transaction, so a crash at any moment leaves each write either whole or absent.
+// in its own transaction, so a crash at any moment leaves each write either whole or absent. A
+// write the file already holds (the same value again, a delete of a key it does not have) is not
+// made again: it would cost a transaction and a flush to disk and change nothing.
 // Nothing here throws: a store that is damaged is set aside and replaced by an empty one; one the
 // player may not open (permissions, a read-only folder) is left where it is and the store runs in
 // memory; a write that cannot be saved keeps its value for this run. Each is reported in the log
@@ -81,6 +83,10 @@ class SettingsStore {
   std::map<std::string, Value, std::less<>> values_;
   std::string problem_;
   int failedWrites_ = 0;
+  // The file holds exactly what values_ does: opened for writing, and every write since made it
+  // there. A write that failed once leaves it false for the run, so its value is written again.
+  bool fileMatches_ = false;
+  bool skippedRows_ = false;  // the file has rows values_ leaves out (written badly by another program)
 };
 
 // The player's data directory when none is given: $LIFESIM_DATA_DIR, else $XDG_DATA_HOME/lifesim,

@@ -3,6 +3,7 @@
 #include "tests/platform/SettingsStoreTempDir.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <sys/resource.h>
 
@@ -347,6 +348,56 @@ TEST_F(SettingsStoreTest, FailedWriteIsReportedAndKeptForTheRun) {
   EXPECT_FALSE(reopened.hasKey("SoundVolume"));
   EXPECT_EQ(reopened.getInt("key"), 5);
   EXPECT_EQ(complaints(again), "");
+}
+
+// A write the file already holds is not made again: no transaction, nothing appended to the
+// journal. Every write that changes the file still reaches it, also one the memory already holds
+// because an earlier try failed, and a delete of a row the store left out of its copy.
+TEST_F(SettingsStoreTest, AWriteTheFileHoldsIsNotMadeAgain) {
+  const fs::path wal = dir.file().string() + "-wal";
+  {
+    SettingsStore store(dir.path(), log);
+    store.setInt("openlevel", 2);
+    store.setFloat("SoundVolume", 0.5f);
+    const auto written = fs::file_size(wal);
+    store.setInt("openlevel", 2);
+    store.setFloat("SoundVolume", 0.5f);
+    store.deleteKey("never stored");
+    EXPECT_EQ(fs::file_size(wal), written);
+    store.setFloat("openlevel", std::bit_cast<float>(2));  // the same bits, another kind
+    EXPECT_GT(fs::file_size(wal), written);
+    EXPECT_EQ(store.getFloat("openlevel"), std::bit_cast<float>(2));
+    store.setInt("openlevel", 2);
+    {
+      FileSizeLimit full(0);
+      store.setInt("openlevel", 3);
+    }
+    EXPECT_EQ(store.failedWrites(), 1);
+    store.setInt("openlevel", 3);  // held in memory, not yet in the file
+    EXPECT_EQ(store.failedWrites(), 1);
+  }
+  {
+    Log again;
+    SettingsStore store(dir.path(), again);
+    EXPECT_EQ(store.getInt("openlevel"), 3);
+    EXPECT_EQ(store.getFloat("SoundVolume"), 0.5f);
+  }
+  // A row another program wrote badly is left out of the copy, but a delete still removes it.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(dir.file().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "INSERT INTO prefs (key, kind, value) VALUES (CAST('odd' AS BLOB), 'int', 1.5)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  {
+    Log again;
+    SettingsStore store(dir.path(), again);
+    EXPECT_FALSE(store.hasKey("odd"));
+    EXPECT_TRUE(again.contains("ignoring the entry \"odd\"")) << complaints(again);
+    store.deleteKey("odd");
+  }
+  Log last;
+  SettingsStore store(dir.path(), last);
+  EXPECT_EQ(complaints(last), "") << "the row is gone";
 }
 
 TEST_F(SettingsStoreTest, StoreWithoutAFolderRunsInMemory) {
