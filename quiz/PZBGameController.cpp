@@ -305,7 +305,10 @@ ls::Routine PZBGameController::AskQuestion() {
     } else {
       ++currentQuestion;
       if (dontRepeatQuestions && currentQuestion >= static_cast<int>(questions.size())) {
-        for (const Question& q : questions) engine().settings().deleteKey(q.question);
+        std::vector<std::string> marks;
+        marks.reserve(questions.size());
+        for (const Question& q : questions) marks.push_back(q.question);
+        engine().settings().deleteKeys(marks);
         setChildText(panel, "Text", " All questions in the quiz have been asked, \nResetting questions list... ");
         co_await ls::wait(2);
         currentQuestion = 0;

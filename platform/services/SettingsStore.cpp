@@ -337,6 +337,41 @@ void SettingsStore::setFloat(std::string_view key, float value) {
 
 void SettingsStore::deleteKey(std::string_view key) { write(key, nullptr); }
 
+void SettingsStore::deleteKeys(const std::vector<std::string>& keys) {
+  std::vector<const std::string*> gone;
+  for (const std::string& key : keys) {
+    auto it = values_.find(key);
+    if (it == values_.end() && fileMatches_ && !skippedRows_) continue;  // the file lacks it already
+    if (it != values_.end()) values_.erase(it);
+    gone.push_back(&key);
+  }
+  if (gone.empty()) return;
+  std::string error;
+  if (db_ && exec(db_, "BEGIN IMMEDIATE", nullptr, error) == SQLITE_OK) {
+    for (const std::string* key : gone) {
+      bindKey(erase_, *key);
+      if (sqlite3_step(erase_) != SQLITE_DONE) error = sqlite3_errmsg(db_);
+      sqlite3_reset(erase_);
+      sqlite3_clear_bindings(erase_);
+      if (!error.empty()) break;
+    }
+    if (error.empty() && exec(db_, "COMMIT", nullptr, error) == SQLITE_OK) return;
+    std::string ignored;
+    if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK", nullptr, ignored);
+  }
+  // Not one of them reached the file.
+  failedWrites_ += static_cast<int>(gone.size());
+  fileMatches_ = false;
+  for (const std::string* key : gone) {
+    if (!db_)
+      log_.errorf("settings: [{}] could not delete \"{}\" (the store is not open); kept for this run only",
+                  file_.string(), printableKey(*key));
+    else
+      fail(fmt::format("settings: [{}] could not delete \"{}\" ({}); kept for this run only", file_.string(),
+                       printableKey(*key), error));
+  }
+}
+
 void SettingsStore::write(std::string_view key, const Value* value) {
   auto it = values_.find(key);
   if (fileMatches_ && (value ? it != values_.end() && it->second.kind == value->kind && it->second.bits == value->bits

@@ -43,6 +43,9 @@ class SettingsStore {
   void setInt(std::string_view key, int value);      // Store an int, replacing any value of the key.
   void setFloat(std::string_view key, float value);  // Store a float, replacing any value of the key.
   void deleteKey(std::string_view key);              // Remove the key; nothing happens when it is absent.
+  // Remove every key of the list in one transaction: one flush to disk for them all (a quiz that
+  // clears its marks), and after a crash either every one of them is gone or none is.
+  void deleteKeys(const std::vector<std::string>& keys);
 
   struct Entry {
     std::string key;

@@ -400,6 +400,50 @@ TEST_F(SettingsStoreTest, AWriteTheFileHoldsIsNotMadeAgain) {
   EXPECT_EQ(complaints(last), "") << "the row is gone";
 }
 
+// A quiz clears its marks in one go: one transaction, so the file pays what one write costs, and
+// a failure leaves every mark in the file (none is half cleared) while the run goes on without them.
+TEST_F(SettingsStoreTest, ManyKeysAreDeletedInOneTransaction) {
+  const fs::path wal = dir.file().string() + "-wal";
+  const std::vector<std::string> marks = {"What is 1 + 1?", "Which animal barks?", "What colour is the sky?",
+                                          "How many legs has a cat?", "What is 2 x 3?"};
+  {
+    SettingsStore store(dir.path(), log);
+    store.setInt("openlevel", 4);
+    for (const auto& m : marks) store.setInt(m, 1);
+    auto before = fs::file_size(wal);
+    store.setInt("key", 2);
+    const auto oneWrite = fs::file_size(wal) - before;
+    before = fs::file_size(wal);
+    std::vector<std::string> asked = marks;
+    asked.push_back("never asked");
+    asked.push_back(marks[0]);  // a text that two questions share
+    store.deleteKeys(asked);
+    EXPECT_EQ(fs::file_size(wal) - before, oneWrite);
+    for (const auto& m : marks) EXPECT_FALSE(store.hasKey(m)) << m;
+    for (const auto& m : marks) store.setInt(m, 1);
+    {
+      FileSizeLimit full(0);
+      store.deleteKeys(marks);
+    }
+    for (const auto& m : marks) EXPECT_FALSE(store.hasKey(m)) << m;
+    EXPECT_EQ(store.failedWrites(), 5);
+    for (const auto& m : marks)
+      EXPECT_TRUE(log.contains("could not delete \"" + m + "\"")) << complaints(log);
+    store.setInt("key", 9);  // the failed transaction is not left open around later writes
+  }
+  Log again;
+  SettingsStore store(dir.path(), again);
+  for (const auto& m : marks) EXPECT_EQ(store.getInt(m), 1) << m;
+  EXPECT_EQ(store.getInt("openlevel"), 4);
+  EXPECT_EQ(store.getInt("key"), 9);
+  store.deleteKeys(marks);
+  Log last;
+  SettingsStore reopened(dir.path(), last);
+  for (const auto& m : marks) EXPECT_FALSE(reopened.hasKey(m)) << m;
+  EXPECT_EQ(reopened.entries().size(), 2u);
+  EXPECT_EQ(complaints(again) + complaints(last), "");
+}
+
 TEST_F(SettingsStoreTest, StoreWithoutAFolderRunsInMemory) {
   writeBytes(dir.path() / "plain-file", "a file where a folder should be");
   fs::path dataDir = dir.path() / "plain-file" / "lifesim";
