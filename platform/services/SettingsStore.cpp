@@ -341,57 +341,30 @@ void SettingsStore::deleteKeys(const std::vector<std::string>& keys) {
   std::vector<const std::string*> gone;
   for (const std::string& key : keys) {
     auto it = values_.find(key);
-    if (it == values_.end() && fileMatches_ && !skippedRows_) continue;  // the file lacks it already
+    if (fileHolds(it, nullptr)) continue;
     if (it != values_.end()) values_.erase(it);
     gone.push_back(&key);
   }
   if (gone.empty()) return;
   std::string error;
   if (db_ && exec(db_, "BEGIN IMMEDIATE", nullptr, error) == SQLITE_OK) {
-    for (const std::string* key : gone) {
-      bindKey(erase_, *key);
-      if (sqlite3_step(erase_) != SQLITE_DONE) error = sqlite3_errmsg(db_);
-      sqlite3_reset(erase_);
-      sqlite3_clear_bindings(erase_);
-      if (!error.empty()) break;
-    }
+    for (const std::string* key : gone)
+      if (!(error = step(*key, nullptr)).empty()) break;
     if (error.empty() && exec(db_, "COMMIT", nullptr, error) == SQLITE_OK) return;
     std::string ignored;
     if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK", nullptr, ignored);
   }
   // Not one of them reached the file.
-  failedWrites_ += static_cast<int>(gone.size());
-  fileMatches_ = false;
-  for (const std::string* key : gone) {
-    if (!db_)
-      log_.errorf("settings: [{}] could not delete \"{}\" (the store is not open); kept for this run only",
-                  file_.string(), printableKey(*key));
-    else
-      fail(fmt::format("settings: [{}] could not delete \"{}\" ({}); kept for this run only", file_.string(),
-                       printableKey(*key), error));
-  }
+  for (const std::string* key : gone) writeFailed("delete", *key, error);
 }
 
-void SettingsStore::write(std::string_view key, const Value* value) {
-  auto it = values_.find(key);
-  if (fileMatches_ && (value ? it != values_.end() && it->second.kind == value->kind && it->second.bits == value->bits
-                             : it == values_.end() && !skippedRows_))
-    return;  // the file holds it already
-  // Memory first: whatever happens to the file, the game sees what it wrote.
-  if (value && it != values_.end())
-    it->second = *value;
-  else if (value)
-    values_.emplace(std::string(key), *value);
-  else if (it != values_.end())
-    values_.erase(it);
+bool SettingsStore::fileHolds(Values::const_iterator it, const Value* value) const {
+  if (!fileMatches_) return false;
+  if (!value) return it == values_.end() && !skippedRows_;
+  return it != values_.end() && it->second.kind == value->kind && it->second.bits == value->bits;
+}
 
-  const char* verb = value ? "save" : "delete";
-  if (!db_) {
-    ++failedWrites_;
-    log_.errorf("settings: [{}] could not {} \"{}\" (the store is not open); kept for this run only",
-                file_.string(), verb, printableKey(key));
-    return;
-  }
+std::string SettingsStore::step(std::string_view key, const Value* value) {
   sqlite3_stmt* stmt = value ? upsert_ : erase_;
   bindKey(stmt, key);
   if (value) {
@@ -402,12 +375,34 @@ void SettingsStore::write(std::string_view key, const Value* value) {
   std::string error = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_);
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
-  // Each write is a single statement in its own transaction, so a failed one leaves nothing open.
-  if (rc == SQLITE_DONE) return;
+  return error;
+}
+
+void SettingsStore::writeFailed(const char* verb, std::string_view key, const std::string& error) {
   ++failedWrites_;
   fileMatches_ = false;
-  fail(fmt::format("settings: [{}] could not {} \"{}\" ({}); kept for this run only", file_.string(), verb,
-                   printableKey(key), error));
+  if (!db_)
+    log_.errorf("settings: [{}] could not {} \"{}\" (the store is not open); kept for this run only",
+                file_.string(), verb, printableKey(key));
+  else
+    fail(fmt::format("settings: [{}] could not {} \"{}\" ({}); kept for this run only", file_.string(), verb,
+                     printableKey(key), error));
+}
+
+void SettingsStore::write(std::string_view key, const Value* value) {
+  auto it = values_.find(key);
+  if (fileHolds(it, value)) return;
+  // Memory first: whatever happens to the file, the game sees what it wrote.
+  if (value && it != values_.end())
+    it->second = *value;
+  else if (value)
+    values_.emplace(std::string(key), *value);
+  else if (it != values_.end())
+    values_.erase(it);
+  // Each write is a single statement in its own transaction, so a failed one leaves nothing open.
+  std::string error = db_ ? step(key, value) : "";
+  if (db_ && error.empty()) return;
+  writeFailed(value ? "save" : "delete", key, error);
 }
 
 void SettingsStore::fail(const std::string& message) {

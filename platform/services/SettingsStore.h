@@ -68,6 +68,7 @@ class SettingsStore {
     Entry::Kind kind;
     int bits;  // the int itself, or the float's bit pattern, exactly as the file holds it
   };
+  using Values = std::map<std::string, Value, std::less<>>;
 
   enum class OpenResult { Ok, Unreadable, Unavailable };
   // Open the file; `asItStands` reads it read-only without a journal (a store nothing can write).
@@ -76,6 +77,10 @@ class SettingsStore {
   void closeFile();
   void setAside(const std::string& reason);
   void write(std::string_view key, const Value* value);
+  // Check if the file already holds what writing `value` (nullptr: deleting) over `it` would leave.
+  [[nodiscard]] bool fileHolds(Values::const_iterator it, const Value* value) const;
+  std::string step(std::string_view key, const Value* value);  // One statement; its error, or "".
+  void writeFailed(const char* verb, std::string_view key, const std::string& error);  // counted and told
   void fail(const std::string& message);  // log an error and keep the first as problem()
 
   std::filesystem::path file_;
@@ -83,7 +88,7 @@ class SettingsStore {
   sqlite3* db_ = nullptr;  // null when the store runs in memory only
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* erase_ = nullptr;
-  std::map<std::string, Value, std::less<>> values_;
+  Values values_;
   std::string problem_;
   int failedWrites_ = 0;
   // The file holds exactly what values_ does: opened for writing, and every write since made it
