@@ -4,6 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflection.h"
 
+#include <cstdint>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -29,6 +30,14 @@ Pool& pool() {
 
 std::size_t sizeClass(std::size_t size) { return (size + kGrain - 1) / kGrain; }
 
+// A component of a cache line or more starts on one: what a step reads of it then spans as few
+// lines as its layout allows.
+constexpr std::size_t kLine = 64;
+std::size_t slotSize(std::size_t size) {
+  const std::size_t slot = sizeClass(size) * kGrain;
+  return slot >= kLine ? (slot + kLine - 1) / kLine * kLine : slot;
+}
+
 }  // namespace
 
 void* Component::operator new(std::size_t size) {
@@ -37,9 +46,10 @@ void* Component::operator new(std::size_t size) {
   std::lock_guard lock(p.mutex);
   auto& list = p.freeSlots[sizeClass(size)];
   if (list.empty()) {
-    std::size_t slot = sizeClass(size) * kGrain;
-    p.slabs.push_back(std::make_unique<std::byte[]>(slot * kSlotsPerSlab));
+    const std::size_t slot = slotSize(size);
+    p.slabs.push_back(std::make_unique<std::byte[]>(slot * kSlotsPerSlab + kLine));
     std::byte* base = p.slabs.back().get();
+    base += (kLine - reinterpret_cast<std::uintptr_t>(base) % kLine) % kLine;
     // Hand out the slab front to back, so consecutive components sit side by side.
     for (std::size_t i = kSlotsPerSlab; i-- > 0;) list.push_back(base + i * slot);
   }

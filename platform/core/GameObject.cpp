@@ -10,7 +10,9 @@ namespace ls {
 
 namespace {
 detail::SlabPool& objectPool() {
-  static detail::SlabPool* p = new detail::SlabPool(sizeof(GameObject), 256);  // never freed: objects may outlive static destruction order
+  // On cache lines, which the fields are laid out by. Never freed: objects may outlive static
+  // destruction order.
+  static detail::SlabPool* p = new detail::SlabPool(sizeof(GameObject), 256, 64);
   return *p;
 }
 }  // namespace

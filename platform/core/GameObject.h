@@ -100,6 +100,9 @@ class GameObject final : public Object {
   // objects: anything derived from the world transform (a collider's world shape) is still good
   // while neither the object nor any parent has a stamp later than the time it was derived.
   [[nodiscard]] uint64_t transformStamp() const { return transformStamp_; }
+  // Ask for what finding where it stands reads (its parent, stamp and local transform: one cache
+  // line), ahead of a pass over many scattered objects that will read it.
+  void prefetchTransform() const { __builtin_prefetch(&parent_); }
   [[nodiscard]] static uint64_t transformClock() { return clock_.load(std::memory_order_relaxed); }
   // Counts the objects moved to another parent, anywhere: what a collider's body depends on.
   [[nodiscard]] static uint64_t reparentCount() { return reparents_.load(std::memory_order_relaxed); }
@@ -194,6 +197,19 @@ class GameObject final : public Object {
   static inline std::atomic<uint64_t> reparents_{0};
   static inline std::atomic<uint64_t> componentsAdded_{0};
 
+  // An object starts on a cache line (see GameObject.cpp). The first holds, after the base class's
+  // fields, what a move's notice reads: the watches and the components they are on.
+  uint32_t watches_ = 0;     // watches on this object and below; the watcher is told of moves
+  uint32_t ownWatches_ = 0;  // those put on this object itself
+  TransformWatcher* watcher_ = nullptr;
+  std::vector<std::unique_ptr<Component>> components_;
+  // The second holds all that finding where it stands reads, up the hierarchy too.
+  GameObject* parent_ = nullptr;
+  uint64_t transformStamp_ = 0;
+  Vec3 localPosition_;
+  Quat localRotation_;
+  Vec3 localScale_ = Vec3::one();
+
   Engine* engine_;
   std::string name_;
   std::string tag_ = "Untagged";
@@ -206,16 +222,7 @@ class GameObject final : public Object {
   // Where it last stood among its siblings (or the roots), for the engine's frame lists: checked
   // before use, and found again with every sibling's when a move made it stale.
   mutable uint32_t siblingHint_ = 0;
-  GameObject* parent_ = nullptr;
-  uint64_t transformStamp_ = 0;  // beside the parent: a walk up the hierarchy reads both
-  uint32_t watches_ = 0;         // watches on this object and below; the watcher is told of moves
-  uint32_t ownWatches_ = 0;      // those put on this object itself
-  TransformWatcher* watcher_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;
-  std::vector<std::unique_ptr<Component>> components_;
-  Vec3 localPosition_;
-  Quat localRotation_;
-  Vec3 localScale_ = Vec3::one();
 };
 
 template <class T>

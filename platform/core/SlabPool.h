@@ -1,10 +1,12 @@
 #pragma once
 // Blocks of one size handed out from slabs and taken back into a free list. A scene makes and
 // drops thousands of objects of a few sizes, and a scene of the same size usually comes next, so
-// slabs are never given back. The sanitizer build takes every block from the heap instead, so
-// that a use after the end is still caught there.
+// slabs are never given back. Blocks may start on cache lines, so that what is read together of
+// an object shares as few lines as its layout allows. The sanitizer build takes every block from
+// the heap instead, so that a use after the end is still caught there.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -26,17 +28,20 @@ inline constexpr bool kSlabsPooled = true;
 
 class SlabPool {
  public:
-  // Blocks of `blockSize` bytes (rounded up to the fundamental alignment), `perSlab` to a slab.
-  SlabPool(std::size_t blockSize, std::size_t perSlab)
-      : block_((blockSize + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t)),
+  // Blocks of `blockSize` bytes (rounded up to `align`, at least the fundamental alignment, a power
+  // of two), `perSlab` to a slab, each starting at a multiple of `align`.
+  SlabPool(std::size_t blockSize, std::size_t perSlab, std::size_t align = alignof(std::max_align_t))
+      : align_(align < alignof(std::max_align_t) ? alignof(std::max_align_t) : align),
+        block_((blockSize + align_ - 1) / align_ * align_),
         perSlab_(perSlab) {}
 
   void* take() {
     if (!kSlabsPooled) return ::operator new(block_);
     std::lock_guard lock(mutex_);  // a block may be given back on another thread
     if (free_.empty()) {
-      slabs_.push_back(std::make_unique<std::byte[]>(block_ * perSlab_));
+      slabs_.push_back(std::make_unique<std::byte[]>(block_ * perSlab_ + align_));
       std::byte* base = slabs_.back().get();
+      base += (align_ - reinterpret_cast<std::uintptr_t>(base) % align_) % align_;
       // Handed out front to back, so blocks taken one after another sit side by side.
       for (std::size_t i = perSlab_; i-- > 0;) free_.push_back(base + i * block_);
     }
@@ -56,7 +61,7 @@ class SlabPool {
   }
 
  private:
-  std::size_t block_, perSlab_;
+  std::size_t align_, block_, perSlab_;
   std::mutex mutex_;
   std::vector<void*> free_;
   std::vector<std::unique_ptr<std::byte[]>> slabs_;

@@ -123,8 +123,12 @@ class Collider : public Component {
   // Check whether the object or a parent has a transform stamp later than the cached shape.
   [[nodiscard]] bool movedSinceCached() const;
 
+  // What a move's notice reads and writes, beside the world it goes to.
   Physics* world_ = nullptr;
-  uint64_t id_ = 0;  // order of first entry into the world: events and queries go by it
+  bool noted_ = false;    // on the world's list of colliders to look at again
+  uint32_t notedAt_ = 0;  // its place on that list
+  uint32_t entry_ = 0;    // its place among the world's entries
+  uint64_t id_ = 0;       // order of first entry into the world: events and queries go by it
 
   // What every step reads comes first, together: the check of the cache and the world's view.
   mutable ShapeInputs cachedInputs_{};
@@ -134,9 +138,6 @@ class Collider : public Component {
   uint64_t pairedVersion_ = 0;
   bool pairedTrigger_ = false;
   bool warnedSize_ = false;  // told once that its shape is too big or not finite for the grid
-  bool noted_ = false;       // on the world's list of colliders to look at again
-  uint32_t notedAt_ = 0;     // its place on that list
-  uint32_t entry_ = 0;       // its place among the world's entries
   // the cached world shape
   mutable WorldShape cachedShape_;
   mutable Bounds cachedBounds_;

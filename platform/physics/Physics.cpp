@@ -332,6 +332,7 @@ void Physics::refresh() const {
         for (std::size_t at = 0; at < sizeof(Entry); at += 64) __builtin_prefetch(entry + at, 1);
         __builtin_prefetch(&near_[ahead->entry_], 1);
         grid_.prefetchMember(ahead->entry_);
+        ahead->gameObject().prefetchTransform();  // its world shape is made from it
       }
     Collider* c = noted_[t];
     if (!c) continue;
@@ -578,8 +579,13 @@ void Physics::findTriggerPairs() {
     }
   }
   std::swap(triggerPairs_, nextPairs_);
-  // Looked at: the colliders' views are up to date until they change again.
-  for (uint32_t i : changedList_) {
+  // Looked at: the colliders' views are up to date until they change again. The colliders are
+  // scattered: the entries a few places ahead are asked for, then the colliders they name.
+  const std::size_t looked = changedList_.size();
+  for (std::size_t t = 0; t < looked; ++t) {
+    if (t + 2 * kAhead < looked) __builtin_prefetch(&entries_[changedList_[t + 2 * kAhead]]);
+    if (t + kAhead < looked) __builtin_prefetch(&entries_[changedList_[t + kAhead]].collider->pairedVersion_, 1);
+    const uint32_t i = changedList_[t];
     Entry& e = entries_[i];
     changedBits_[i / 64] = 0;
     e.collider->pairedVersion_ = e.version;
