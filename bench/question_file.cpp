@@ -2,7 +2,9 @@
 // beside a bare parse of the same bytes by the same XML parser (no handlers: what any reader of
 // the text pays). Both sides run in the same heap state: freed memory stays in the heap (no trim,
 // no unmapping of large blocks) and each side is warmed before it is timed, so neither pays page
-// faults the other does not. Target: LoadXml at most 1.5x the bare parse.
+// faults the other does not. And both run in the same machine state: they take turns, one load
+// of each to a pair, and the figure is the median of the pairs' ratios, so that a busy stretch of
+// the machine falls on both sides alike. Target: LoadXml at most 1.5x the bare parse.
 #include "bench/BenchRatio.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
@@ -14,11 +16,14 @@
 #include <fmt/format.h>
 #include <malloc.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -63,32 +68,47 @@ bool bareParse(const std::string& text) {
   return ok;
 }
 
-void BM_BareParse(benchmark::State& state) {
-  const std::string& text = fileText();
-  if (!bareParse(text)) state.SkipWithError("the generated file does not parse");  // and warms this side
-  for (auto _ : state) benchmark::DoNotOptimize(bareParse(text));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+// One time of each side per pair, in nanoseconds.
+std::vector<double> bareTimes, loadTimes;
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
 }
 
-void BM_LoadXml(benchmark::State& state) {
+void BM_Pairs(benchmark::State& state) {
   const std::string& text = fileText();
   const auto data = std::filesystem::temp_directory_path() / "lifesim-bench-question-file";
   ls::Engine engine(ls::EngineConfig{LIFESIM_DEFAULT_CONTENT_DIR, data, 1});
   auto* quiz = engine.createObject("Quiz")->addComponent<Puzzlebox::PZBGameController>();
   quiz->answerObjects.resize(4);
-  // The first load warms this side and the resources' look-ups, found and missing alike.
+  // The first of each warms its side, and the resources' look-ups, found and missing alike.
+  if (!bareParse(text)) state.SkipWithError("the generated file does not parse");
   if (!quiz->LoadXml(text, false).ok()) state.SkipWithError("the generated file does not load");
+  auto ns = [](auto d) { return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count()); };
+  bool loadFirst = false;  // which side goes first alternates too
   for (auto _ : state) {
-    Puzzlebox::QuestionFileResult r = quiz->LoadXml(text, false);
-    benchmark::DoNotOptimize(r.records);
+    double bare = 0, load = 0;
+    for (int side = 0; side < 2; ++side) {
+      auto start = std::chrono::steady_clock::now();
+      if ((side == 0) == loadFirst) {
+        Puzzlebox::QuestionFileResult r = quiz->LoadXml(text, false);
+        benchmark::DoNotOptimize(r.records);
+        load = ns(std::chrono::steady_clock::now() - start);
+      } else {
+        benchmark::DoNotOptimize(bareParse(text));
+        bare = ns(std::chrono::steady_clock::now() - start);
+      }
+    }
+    loadFirst = !loadFirst;
+    bareTimes.push_back(bare);
+    loadTimes.push_back(load);
   }
   state.counters["questions"] = static_cast<double>(quiz->questions.size());
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
-// Medians of five runs each: the ratio holds on a busy machine.
-BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_LoadXml)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Pairs)->Unit(benchmark::kMillisecond)->Iterations(101);
 
 }  // namespace
 
@@ -97,7 +117,21 @@ int main(int argc, char** argv) {
   mallopt(M_TRIM_THRESHOLD, INT_MAX);
   mallopt(M_MMAP_THRESHOLD, INT_MAX);
   std::printf("question file: %.2f MB\n", static_cast<double>(fileText().size()) / (1024.0 * 1024.0));
-  return ls::bench::runWithRatios(
-      argc, argv, {{"LoadXml of a 5 MB question file vs a bare parse of the same bytes", "BM_LoadXml", "BM_BareParse",
-                    1.5}});
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  if (!bareTimes.empty()) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < bareTimes.size(); ++i) ratios.push_back(loadTimes[i] / bareTimes[i]);
+    const double ratio = median(ratios);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2fx the baseline", ratio);
+    std::printf("\n");
+    ls::bench::printFigure("LoadXml of a 5 MB question file vs a bare parse of the same bytes",
+                           ls::bench::readableTime(median(loadTimes)) + " (LoadXml)",
+                           ls::bench::readableTime(median(bareTimes)) + " (bare parse)", text, "at most 1.50x",
+                           ratio <= 1.5);
+    std::printf("(the median of %zu ratios, each of one load and one bare parse run back to back)\n", ratios.size());
+  }
+  benchmark::Shutdown();
+  return 0;
 }
