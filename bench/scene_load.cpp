@@ -8,13 +8,17 @@
 //
 // The process keeps the files it parsed (a file read again unchanged is not parsed again), and what
 // it read of the pictures, sounds and materials. A load in a fresh engine is a real first load:
-// both are dropped before each one, untimed, so every file is read and parsed. Such a load keeps its documents, where the bare parse frees each one; a
-// second figure, for reference, times the dropping of the kept documents with the load.
+// both are dropped before each one, untimed, so every file is read and parsed. Such a load keeps
+// its documents, where the bare parse frees each one; a second figure, for reference, times the
+// dropping of the kept documents with the load.
 //
 // Both sides run in the same heap state: freed memory stays with the process (no trim, no
 // unmapping of large blocks). Otherwise the bare parse reuses the memory it has just freed while
 // each fresh engine's load faults in again the pages its predecessor gave back, and the figure
-// moved by a fifth from run to run.
+// moved by a fifth from run to run. And they run in the same machine state: the bare parse, the
+// fresh engine's load and the load after a first one take turns, one of each to a round, and each
+// figure is the median of the rounds' ratios, so that a busy stretch of the machine falls on all
+// of them alike.
 #include "app/Runner.h"
 #include "bench/BenchRatio.h"
 #include "platform/core/Assets.h"
@@ -24,9 +28,12 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include <climits>
 
@@ -63,17 +70,12 @@ std::vector<std::filesystem::path> sceneFiles() {
   return files;
 }
 
-void JsonLibraryAlone(benchmark::State& state) {
-  static const auto files = sceneFiles();
-  for (auto _ : state) {
-    for (auto& f : files) {
-      auto doc = nlohmann::json::parse(readFile(f));
-      benchmark::DoNotOptimize(doc);
-    }
+void jsonLibraryAlone(const std::vector<std::filesystem::path>& files) {
+  for (auto& f : files) {
+    auto doc = nlohmann::json::parse(readFile(f));
+    benchmark::DoNotOptimize(doc);
   }
-  state.counters["files"] = static_cast<double>(files.size());
 }
-BENCHMARK(JsonLibraryAlone)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void check(const ls::LoadResult& r, benchmark::State& state) {
   if (!r.ok()) state.SkipWithError(("scene did not load: " + r.errors.front()).c_str());
@@ -113,10 +115,7 @@ void freshLoads(benchmark::State& state, bool returning, bool timedDrop) {
     state.ResumeTiming();
   }
 }
-void FreshEngine(benchmark::State& state) { freshLoads(state, true, false); }
-BENCHMARK(FreshEngine)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-// Reference only: the same with the kept documents dropped in the timing.
+// Reference only: a fresh engine's load with the kept documents dropped in the timing.
 void FreshEngineDroppingTheFiles(benchmark::State& state) { freshLoads(state, true, true); }
 BENCHMARK(FreshEngineDroppingTheFiles)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -124,14 +123,56 @@ BENCHMARK(FreshEngineDroppingTheFiles)->Unit(benchmark::kMillisecond)->Repetitio
 void FreshEngineNewPlayer(benchmark::State& state) { freshLoads(state, false, false); }
 BENCHMARK(FreshEngineNewPlayer)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
-// The files are kept parsed from the first load: this is the bot's and the game's repeated load.
-void AfterFirstLoad(benchmark::State& state) {
-  ls::SceneReader::forgetParsedFiles();
-  ls::Runner run;
-  check(run.engine().loadSceneNow(kScene), state);
-  for (auto _ : state) check(run.engine().loadSceneNow(kScene), state);
+// The rounds the figures come from, in nanoseconds by round: the bare parse, the fresh engine's
+// load, and the load after a first one (the files kept parsed from the first load: the bot's and
+// the game's repeated load).
+std::vector<double> bareTimes, freshTimes, againTimes;
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
 }
-BENCHMARK(AfterFirstLoad)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void Rounds(benchmark::State& state) {
+  static const auto files = sceneFiles();
+  auto ns = [](auto d) { return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count()); };
+  auto timed = [&](auto fn) {
+    auto start = std::chrono::steady_clock::now();
+    fn();
+    return ns(std::chrono::steady_clock::now() - start);
+  };
+  auto fresh = [&] {  // as freshLoads does: only the load is timed
+    ls::SceneReader::forgetParsedFiles();
+    ls::Resources::forgetKnownFiles();
+    ls::RunnerOptions o;
+    o.dataDir = returningPlayer();
+    auto run = std::make_unique<ls::Runner>(o);
+    const double t = timed([&] { check(run->engine().loadSceneNow(kScene), state); });
+    run.reset();
+    return t;
+  };
+  ls::Runner again;  // has loaded the scene once, then loads it again in each round
+  jsonLibraryAlone(files);  // each side once, untimed, to warm it
+  fresh();
+  check(again.engine().loadSceneNow(kScene), state);
+  bool freshFirst = false;  // which goes first alternates
+  for (auto _ : state) {
+    double bare = 0, first = 0;
+    for (int side = 0; side < 2; ++side)
+      if ((side == 0) == freshFirst)
+        first = fresh();
+      else
+        bare = timed([&] { jsonLibraryAlone(files); });
+    freshFirst = !freshFirst;
+    // The fresh load has just kept the files parsed, as a first load does.
+    againTimes.push_back(timed([&] { check(again.engine().loadSceneNow(kScene), state); }));
+    bareTimes.push_back(bare);
+    freshTimes.push_back(first);
+  }
+  state.counters["files"] = static_cast<double>(files.size());
+}
+BENCHMARK(Rounds)->Unit(benchmark::kMillisecond)->Iterations(41);
 
 }  // namespace
 
@@ -142,14 +183,28 @@ int main(int argc, char** argv) {
   ls::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const std::string files = std::to_string(sceneFiles().size()) + " files";
-  ls::bench::printRatios(
-      reporter,
-      {{"game scene \"1\" load (" + files + ") in a fresh engine, vs the JSON library alone", "FreshEngine",
-        "JsonLibraryAlone", 1.5, false, "a load"},
-       {"game scene \"1\" load (" + files + ") after a first load, vs the JSON library alone", "AfterFirstLoad",
-        "JsonLibraryAlone", 1.5, false, "a load"}});
-  if (double dropping = reporter.nanoseconds("FreshEngineDroppingTheFiles"), bare = reporter.nanoseconds("JsonLibraryAlone");
-      dropping > 0 && bare > 0)
+  const double bare = median(bareTimes);
+  if (!bareTimes.empty()) {
+    std::printf("\n");
+    auto figure = [&](const std::string& label, const std::vector<double>& times, const char* name) {
+      std::vector<double> ratios;
+      for (std::size_t i = 0; i < times.size(); ++i) ratios.push_back(times[i] / bareTimes[i]);
+      const double ratio = median(ratios);
+      char text[64];
+      std::snprintf(text, sizeof text, "%.2fx the baseline", ratio);
+      ls::bench::printFigure(label, ls::bench::readableTime(median(times)) + " a load (" + name + ")",
+                             ls::bench::readableTime(bare) + " a load (JsonLibraryAlone)", text, "at most 1.50x",
+                             ratio <= 1.5);
+    };
+    figure("game scene \"1\" load (" + files + ") in a fresh engine, vs the JSON library alone", freshTimes,
+           "FreshEngine");
+    figure("game scene \"1\" load (" + files + ") after a first load, vs the JSON library alone", againTimes,
+           "AfterFirstLoad");
+    std::printf("(each the median of %zu ratios, from rounds of one bare parse and one load of each kind run back to "
+                "back)\n",
+                bareTimes.size());
+  }
+  if (double dropping = reporter.nanoseconds("FreshEngineDroppingTheFiles"); dropping > 0 && bare > 0)
     std::printf("(reference: a load in a fresh engine with its kept documents dropped in the timing: %s, %.2fx)\n",
                 ls::bench::readableTime(dropping).c_str(), dropping / bare);
   if (double first = reporter.nanoseconds("FreshEngineNewPlayer"); first > 0)
