@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -45,6 +47,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, bool> medians_;
   std::map<std::string, benchmark::TimeUnit> units_;
 };
+
+// The median of some times (0 for none); of an even count, the upper of the middle two.
+inline double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
 
 // "1.23 ms", "450 us", "12.0 ns"
 inline std::string readableTime(double ns) {

@@ -71,12 +71,6 @@ bool bareParse(const std::string& text) {
 // One time of each side per pair, in nanoseconds.
 std::vector<double> bareTimes, loadTimes;
 
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-  return v[v.size() / 2];
-}
-
 void BM_Pairs(benchmark::State& state) {
   const std::string& text = fileText();
   const auto data = std::filesystem::temp_directory_path() / "lifesim-bench-question-file";
@@ -122,14 +116,14 @@ int main(int argc, char** argv) {
   if (!bareTimes.empty()) {
     std::vector<double> ratios;
     for (std::size_t i = 0; i < bareTimes.size(); ++i) ratios.push_back(loadTimes[i] / bareTimes[i]);
-    const double ratio = median(ratios);
+    const double ratio = ls::bench::median(ratios);
     char text[64];
     std::snprintf(text, sizeof text, "%.2fx the baseline", ratio);
     std::printf("\n");
+    using ls::bench::median, ls::bench::readableTime;
     ls::bench::printFigure("LoadXml of a 5 MB question file vs a bare parse of the same bytes",
-                           ls::bench::readableTime(median(loadTimes)) + " (LoadXml)",
-                           ls::bench::readableTime(median(bareTimes)) + " (bare parse)", text, "at most 1.50x",
-                           ratio <= 1.5);
+                           readableTime(median(loadTimes)) + " (LoadXml)",
+                           readableTime(median(bareTimes)) + " (bare parse)", text, "at most 1.50x", ratio <= 1.5);
     std::printf("(the median of %zu ratios, each of one load and one bare parse run back to back)\n", ratios.size());
   }
   benchmark::Shutdown();

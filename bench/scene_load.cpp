@@ -128,12 +128,6 @@ BENCHMARK(FreshEngineNewPlayer)->Unit(benchmark::kMillisecond)->Repetitions(3)->
 // the game's repeated load).
 std::vector<double> bareTimes, freshTimes, againTimes;
 
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-  return v[v.size() / 2];
-}
-
 void Rounds(benchmark::State& state) {
   static const auto files = sceneFiles();
   auto ns = [](auto d) { return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count()); };
@@ -183,16 +177,16 @@ int main(int argc, char** argv) {
   ls::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const std::string files = std::to_string(sceneFiles().size()) + " files";
-  const double bare = median(bareTimes);
+  const double bare = ls::bench::median(bareTimes);
   if (!bareTimes.empty()) {
     std::printf("\n");
     auto figure = [&](const std::string& label, const std::vector<double>& times, const char* name) {
       std::vector<double> ratios;
       for (std::size_t i = 0; i < times.size(); ++i) ratios.push_back(times[i] / bareTimes[i]);
-      const double ratio = median(ratios);
+      const double ratio = ls::bench::median(ratios);
       char text[64];
       std::snprintf(text, sizeof text, "%.2fx the baseline", ratio);
-      ls::bench::printFigure(label, ls::bench::readableTime(median(times)) + " a load (" + name + ")",
+      ls::bench::printFigure(label, ls::bench::readableTime(ls::bench::median(times)) + " a load (" + name + ")",
                              ls::bench::readableTime(bare) + " a load (JsonLibraryAlone)", text, "at most 1.50x",
                              ratio <= 1.5);
     };

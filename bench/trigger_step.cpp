@@ -46,12 +46,6 @@ class Pusher : public Component {
 std::map<long, std::vector<double>> pusherNsPerStep;  // by sphere count, one per repetition
 std::map<long, std::vector<double>> teardownNs;       // the whole scene taken down, likewise
 
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-  return v[v.size() / 2];
-}
-
 struct Field {
   Runner run;
   Physics& world;
@@ -137,12 +131,12 @@ int main(int argc, char** argv) {
     bench::printFigure("trigger step growth, 10,000 to 100,000 spheres", bench::readableTime(g100) + " a step",
                        bench::readableTime(g10) + " a step", ratio, "at most x12", g100 / g10 <= 12);
   }
-  const double p10 = median(pusherNsPerStep[10000]), p100 = median(pusherNsPerStep[100000]);
+  const double p10 = ls::bench::median(pusherNsPerStep[10000]), p100 = ls::bench::median(pusherNsPerStep[100000]);
   if (p10 > 0 && p100 > 0)
     std::printf("(of which the moving component's own moves and the notices they send: %s at 10,000, %s at 100,000, "
                 "x%.1f)\n",
                 bench::readableTime(p10).c_str(), bench::readableTime(p100).c_str(), p100 / p10);
-  const double t10 = median(teardownNs[10000]), t100 = median(teardownNs[100000]);
+  const double t10 = ls::bench::median(teardownNs[10000]), t100 = ls::bench::median(teardownNs[100000]);
   if (t10 > 0 && t100 > 0)
     std::printf("(the scene taken down with its engine: %s at 10,000 spheres, %s at 100,000, x%.1f)\n",
                 bench::readableTime(t10).c_str(), bench::readableTime(t100).c_str(), t100 / t10);
