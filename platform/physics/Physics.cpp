@@ -373,7 +373,7 @@ void Physics::forCandidates(uint32_t i, Fn fn) const {
     f.seenBy = search;
     fn(j);
   };
-  if (!entries_[i].finite) return;
+  if (!(near_[i].flags & Near::kFinite)) return;  // as the entry's own flag: its line is not needed here
   if (broadPhase_ == BroadPhase::AllPairs || grid_.isBig(i)) {
     for (uint32_t j = 0; j < entries_.size(); ++j) consider(j);
     return;
@@ -508,7 +508,6 @@ void Physics::findTriggerPairs() {
     if (t + 2 * kAhead < searching) grid_.prefetchCells(changedList_[t + 2 * kAhead]);
     if (t + kAhead < searching) {
       const uint32_t next = changedList_[t + kAhead];
-      __builtin_prefetch(&entries_[next]);
       __builtin_prefetch(&near_[next]);
       grid_.forNeighbours(next, [&](uint32_t j) { __builtin_prefetch(&near_[j]); });
     }
