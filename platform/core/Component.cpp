@@ -3,70 +3,48 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflection.h"
+#include "platform/core/SlabPool.h"
 
-#include <cstdint>
-#include <mutex>
+#include <array>
+#include <memory>
 #include <new>
-#include <vector>
 
 namespace ls {
 namespace {
 
-// Size classes of 16 bytes up to 1 KiB; larger components use the global heap.
+// Size classes of 16 bytes up to 1 KiB, each with its slabs; larger components use the global heap.
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kMaxPooled = 1024;
 constexpr std::size_t kSlotsPerSlab = 256;
-
-struct Pool {
-  std::mutex mutex;
-  std::vector<void*> freeSlots[kMaxPooled / kGrain + 1];
-  std::vector<std::unique_ptr<std::byte[]>> slabs;
-};
-
-Pool& pool() {
-  static Pool* p = new Pool;  // never freed: components may outlive static destruction order
-  return *p;
-}
-
-std::size_t sizeClass(std::size_t size) { return (size + kGrain - 1) / kGrain; }
-
 // A component of a cache line or more starts on one: what a step reads of it then spans as few
 // lines as its layout allows.
 constexpr std::size_t kLine = 64;
-std::size_t slotSize(std::size_t size) {
-  const std::size_t slot = sizeClass(size) * kGrain;
-  return slot >= kLine ? (slot + kLine - 1) / kLine * kLine : slot;
+
+std::size_t sizeClass(std::size_t size) { return (size + kGrain - 1) / kGrain; }
+
+detail::SlabPool& poolFor(std::size_t size) {
+  using Pools = std::array<std::unique_ptr<detail::SlabPool>, kMaxPooled / kGrain + 1>;
+  static Pools* pools = [] {  // never freed: components may outlive static destruction order
+    auto* p = new Pools;
+    for (std::size_t c = 1; c < p->size(); ++c)
+      (*p)[c] = std::make_unique<detail::SlabPool>(c * kGrain, kSlotsPerSlab, c * kGrain >= kLine ? kLine : kGrain);
+    return p;
+  }();
+  return *(*pools)[sizeClass(size)];
 }
 
 }  // namespace
 
 void* Component::operator new(std::size_t size) {
-  if (size > kMaxPooled) return ::operator new(size);
-  Pool& p = pool();
-  std::lock_guard lock(p.mutex);
-  auto& list = p.freeSlots[sizeClass(size)];
-  if (list.empty()) {
-    const std::size_t slot = slotSize(size);
-    p.slabs.push_back(std::make_unique<std::byte[]>(slot * kSlotsPerSlab + kLine));
-    std::byte* base = p.slabs.back().get();
-    base += (kLine - reinterpret_cast<std::uintptr_t>(base) % kLine) % kLine;
-    // Hand out the slab front to back, so consecutive components sit side by side.
-    for (std::size_t i = kSlotsPerSlab; i-- > 0;) list.push_back(base + i * slot);
-  }
-  void* out = list.back();
-  list.pop_back();
-  return out;
+  return size > kMaxPooled || size == 0 ? ::operator new(size) : poolFor(size).take();
 }
 
 void Component::operator delete(void* ptr, std::size_t size) noexcept {
   if (!ptr) return;
-  if (size > kMaxPooled) {
+  if (size > kMaxPooled || size == 0)
     ::operator delete(ptr);
-    return;
-  }
-  Pool& p = pool();
-  std::lock_guard lock(p.mutex);
-  p.freeSlots[sizeClass(size)].push_back(ptr);
+  else
+    poolFor(size).give(ptr);
 }
 
 Component::~Component() {
