@@ -1,5 +1,6 @@
 #include "platform/anim/Animator.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/SceneReader.h"
@@ -216,6 +217,30 @@ void Animator::build() const {
     int start = l.defaultState.empty() ? 0 : stateIndex(static_cast<int>(i), l.defaultState);
     layers_[i].current = l.states.empty() ? -1 : std::max(start, 0);
   }
+  // The names the transitions go by, as indices: they are looked at every frame.
+  auto parameterIndex = [&](const std::string& name) {
+    const AnimatorParameter* p = declared(controller_, name);
+    return p ? static_cast<int>(p - controller_.parameters.data()) : -1;
+  };
+  parts_.assign(controller_.layers.size(), {});
+  for (std::size_t i = 0; i < controller_.layers.size(); ++i)
+    for (auto& s : controller_.layers[i].states) parts_[i].push_back({0, nullptr, Quat::euler(s.rotation)});
+  stateIds_.assign(controller_.layers.size(), {});
+  links_.assign(controller_.layers.size(), {});
+  conditionParams_.clear();
+  for (std::size_t i = 0; i < controller_.layers.size(); ++i) {
+    const AnimatorLayer& l = controller_.layers[i];
+    auto id = [&](const std::string& name) {
+      const int s = stateIndex(static_cast<int>(i), name);
+      return s < 0 ? Link::kNoState : s;
+    };
+    for (auto& s : l.states) stateIds_[i].push_back(id(s.name));
+    for (auto& t : l.transitions) {
+      links_[i].push_back(
+          {t.from.empty() ? Link::kAnyState : id(t.from), id(t.to), static_cast<uint32_t>(conditionParams_.size())});
+      for (auto& cond : t.conditions) conditionParams_.push_back(parameterIndex(cond.parameter));
+    }
+  }
 }
 
 void Animator::setController(AnimatorController controller) {
@@ -366,9 +391,10 @@ void Animator::CrossFade(const std::string& state, int layer, float seconds) {
 
 void Animator::CrossFadeInFixedTime(const std::string& state, float seconds, int layer) { CrossFade(state, layer, seconds); }
 
-std::string Animator::currentState(int layer) const {
+const std::string& Animator::currentState(int layer) const {
+  static const std::string none;
   build();
-  if (layer < 0 || layer >= layerCount() || layers_[static_cast<std::size_t>(layer)].current < 0) return {};
+  if (layer < 0 || layer >= layerCount() || layers_[static_cast<std::size_t>(layer)].current < 0) return none;
   const Layer& l = layers_[static_cast<std::size_t>(layer)];
   return controller_.layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(l.current)].name;
 }
@@ -390,11 +416,12 @@ float Animator::normalizedTime(int layer) const {
 
 // ---- the frame update ----
 
-bool Animator::conditionsHold(const AnimatorTransition& t) const {
-  for (auto& c : t.conditions) {
-    const AnimatorParameter* decl = declared(controller_, c.parameter);
-    if (!decl) return false;
-    const Param& p = params_[static_cast<std::size_t>(decl - controller_.parameters.data())];
+bool Animator::conditionsHold(const AnimatorTransition& t, const Link& link) const {
+  for (std::size_t k = 0; k < t.conditions.size(); ++k) {
+    const AnimatorCondition& c = t.conditions[k];
+    const int declaredAt = conditionParams_[link.firstCondition + k];
+    if (declaredAt < 0) return false;
+    const Param& p = params_[static_cast<std::size_t>(declaredAt)];
     float v = p.type == AnimatorParameterType::Int ? static_cast<float>(p.i) : p.f;
     bool ok = false;
     switch (c.mode) {
@@ -410,11 +437,12 @@ bool Animator::conditionsHold(const AnimatorTransition& t) const {
   return true;
 }
 
-void Animator::startTransition(int layer, const AnimatorTransition& t) {
+void Animator::startTransition(int layer, const AnimatorTransition& t, const Link& link) {
   // The transition uses up the triggers it tested.
-  for (auto& c : t.conditions)
-    if (const AnimatorParameter* decl = declared(controller_, c.parameter); decl && decl->type == AnimatorParameterType::Trigger)
-      params_[static_cast<std::size_t>(decl - controller_.parameters.data())].b = false;
+  for (std::size_t k = 0; k < t.conditions.size(); ++k)
+    if (const int at = conditionParams_[link.firstCondition + k];
+        at >= 0 && controller_.parameters[static_cast<std::size_t>(at)].type == AnimatorParameterType::Trigger)
+      params_[static_cast<std::size_t>(at)].b = false;
   CrossFade(t.to, layer, t.duration);
 }
 
@@ -434,14 +462,28 @@ void Animator::advance(int layer, float dt) {
     }
     return;
   }
-  const std::string& current = layerDef.states[static_cast<std::size_t>(l.current)].name;
-  for (auto& t : layerDef.transitions) {
-    if (t.from.empty() ? t.to == current : t.from != current) continue;
+  const int current = stateIds_[static_cast<std::size_t>(layer)][static_cast<std::size_t>(l.current)];
+  const std::vector<Link>& links = links_[static_cast<std::size_t>(layer)];
+  for (std::size_t k = 0; k < layerDef.transitions.size(); ++k) {
+    const AnimatorTransition& t = layerDef.transitions[k];
+    const Link& link = links[k];
+    if (link.from == Link::kAnyState ? link.to == current : link.from != current) continue;
     if (t.hasExitTime && l.time + 1e-6f < t.exitTime) continue;
-    if (!conditionsHold(t)) continue;
-    startTransition(layer, t);
+    if (!conditionsHold(t, link)) continue;
+    startTransition(layer, t, link);
     return;
   }
+}
+
+GameObject* Animator::part(int layer, int state) {
+  const std::string& target = controller_.layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(state)].target;
+  if (target.empty()) return &gameObject();
+  Part& p = parts_[static_cast<std::size_t>(layer)][static_cast<std::size_t>(state)];
+  if (const uint64_t version = engine().hierarchyVersion(); p.found != version) {
+    p.found = version;
+    p.object = gameObject().find(target);
+  }
+  return p.object.get();
 }
 
 void Animator::applyPose(int layer) {
@@ -450,22 +492,20 @@ void Animator::applyPose(int layer) {
   if (l.current < 0) return;
   const AnimatorStateSpec& cur = layerDef.states[static_cast<std::size_t>(l.current)];
   const AnimatorStateSpec* next = l.next >= 0 ? &layerDef.states[static_cast<std::size_t>(l.next)] : nullptr;
-  auto part = [&](const AnimatorStateSpec& s) -> GameObject* {
-    return s.target.empty() ? &gameObject() : gameObject().find(s.target);
-  };
   if (next && next->pose) {
-    GameObject* g = part(*next);
+    GameObject* g = part(layer, l.next);
     if (!g) return;
     float t = l.fadeDuration > 0 ? std::clamp(l.fadeElapsed / l.fadeDuration, 0.0f, 1.0f) : 1.0f;
-    bool samePart = cur.pose && part(cur) == g;
+    bool samePart = cur.pose && part(layer, l.current) == g;
     Vec3 fromPos = samePart ? cur.position : g->localPosition();
-    Quat fromRot = samePart ? Quat::euler(cur.rotation) : g->localRotation();
+    const auto& parts = parts_[static_cast<std::size_t>(layer)];
+    Quat fromRot = samePart ? parts[static_cast<std::size_t>(l.current)].rotation : g->localRotation();
     g->setLocalPosition(lerp(fromPos, next->position, t));
-    g->setLocalRotation(slerp(fromRot, Quat::euler(next->rotation), t));
+    g->setLocalRotation(slerp(fromRot, parts[static_cast<std::size_t>(l.next)].rotation, t));
   } else if (cur.pose && !next) {
-    if (GameObject* g = part(cur)) {
+    if (GameObject* g = part(layer, l.current)) {
       g->setLocalPosition(cur.position);
-      g->setLocalRotation(Quat::euler(cur.rotation));
+      g->setLocalRotation(parts_[static_cast<std::size_t>(layer)][static_cast<std::size_t>(l.current)].rotation);
     }
   }
 }

@@ -116,7 +116,8 @@ class Animator final : public Component {
   // reading the layers
   [[nodiscard]] int layerCount() const;
   [[nodiscard]] int layerIndex(const std::string& name) const;  // -1 when no layer has that name
-  [[nodiscard]] std::string currentState(int layer) const;      // "" for a missing layer
+  // "" for a missing layer; the name stands while the controller does
+  [[nodiscard]] const std::string& currentState(int layer) const;
   [[nodiscard]] std::string nextState(int layer) const;         // the cross-fade target, "" when none
   [[nodiscard]] bool isInTransition(int layer) const;
   [[nodiscard]] float normalizedTime(int layer) const;          // runs of the current state so far
@@ -135,6 +136,14 @@ class Animator final : public Component {
     int i = 0;
     bool b = false;
   };
+  // A transition with its names looked up once, when the controller is built: each state is known
+  // by the first state of its layer with its name, as names are compared.
+  struct Link {
+    static constexpr int kAnyState = -1, kNoState = -2;  // no state of the layer has the name
+    int from = kAnyState;
+    int to = kNoState;
+    uint32_t firstCondition = 0;  // its conditions' parameters start there in conditionParams_
+  };
   struct Layer {
     int current = -1;
     float time = 0;  // normalized, counting runs: 2.5 is halfway through the third
@@ -150,16 +159,27 @@ class Animator final : public Component {
   [[nodiscard]] int stateIndex(int layer, const std::string& state) const;
   // Find the layer and state for a Play or CrossFade; false (with a warning) when there is none.
   bool target(const std::string& state, int& layer, int& index, const char* call) const;
-  [[nodiscard]] bool conditionsHold(const AnimatorTransition& t) const;
+  [[nodiscard]] bool conditionsHold(const AnimatorTransition& t, const Link& link) const;
   void advance(int layer, float dt);
   void applyPose(int layer);
-  void startTransition(int layer, const AnimatorTransition& t);
+  [[nodiscard]] GameObject* part(int layer, int state);  // the object a state's pose moves
+  void startTransition(int layer, const AnimatorTransition& t, const Link& link);
   void playNamed(const std::string& state) { Play(state); }
 
   AnimatorController controller_;
   mutable bool built_ = false;
   mutable std::vector<Param> params_;  // one per declared parameter, in order
   mutable std::vector<Layer> layers_;
+  mutable std::vector<std::vector<int>> stateIds_;  // by layer and state: the first state of that name
+  mutable std::vector<std::vector<Link>> links_;    // by layer and transition
+  mutable std::vector<int> conditionParams_;        // the declared parameter's index, -1 when none
+  // The parts the pose states move, by layer and state, found again once the hierarchy changed.
+  struct Part {
+    uint64_t found = 0;  // the hierarchy's version when found
+    Ref<GameObject> object;
+    Quat rotation;  // the pose's, turned from its angles once: a held pose is set every frame
+  };
+  mutable std::vector<std::vector<Part>> parts_;
   mutable std::set<std::string> warned_;
 };
 

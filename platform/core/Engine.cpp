@@ -341,10 +341,13 @@ void Engine::deliverWidgetEvent(const InputEvent& e) {
   GameObject* g = findPath(e.name);
   if (!g) return;
   // A widget's hook may add or remove components beside it: walk what was there.
-  std::vector<Ref<Component>> comps;
+  std::vector<Ref<Component>> comps = std::move(widgetTargets_);
+  comps.clear();
   for (auto& c : g->components()) comps.emplace_back(c.get());
   for (auto& c : comps)
     if (c) c->onInputEvent(e);
+  comps.clear();
+  widgetTargets_ = std::move(comps);
 }
 
 void Engine::runFrame(float dt) {

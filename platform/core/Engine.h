@@ -178,8 +178,8 @@ class Engine {
   void noteHierarchyMove(GameObject& o);        // its subtree's components change place in the lists
   void leaveFrameLists(Component& c);           // at once: the component is going away
   void markHierarchyDirty() { hierarchyVersion_ = hierarchyClock_.fetch_add(1, std::memory_order_relaxed) + 1; }
-  // Changes whenever an object or a component joins, leaves, is switched on or off or moves in the
-  // hierarchy; never the same number in two engines of the process.
+  // Changes whenever an object or a component joins, leaves, is switched on or off, is renamed or
+  // moves in the hierarchy; never the same number in two engines of the process.
   [[nodiscard]] uint64_t hierarchyVersion() const { return hierarchyVersion_; }
   void wakeComponent(Component& c);             // wake / enable / queue the start as the state allows
   void onObjectDeactivated(GameObject& o);      // stops the routines of its components
@@ -249,6 +249,7 @@ class Engine {
 
   static inline std::atomic<uint64_t> hierarchyClock_{1};
   uint64_t hierarchyVersion_ = hierarchyClock_.fetch_add(1, std::memory_order_relaxed) + 1;
+  std::vector<Ref<Component>> widgetTargets_;  // kept between events (a nested delivery makes its own)
   // The frame's lists: one per component type with an update loop, in the frame's type order, and
   // one for the physics step; the components whose membership is to be looked at again.
   std::vector<std::unique_ptr<FrameList>> updateLists_;

@@ -71,6 +71,12 @@ std::vector<GameObject*> GameObject::children() const {
   return out;
 }
 
+void GameObject::setName(std::string name) {
+  if (name == name_) return;
+  name_ = std::move(name);
+  engine_->markHierarchyDirty();
+}
+
 GameObject* GameObject::find(std::string_view path) const {
   const GameObject* cur = this;
   while (!path.empty()) {

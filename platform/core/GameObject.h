@@ -44,7 +44,7 @@ class GameObject final : public Object {
 
   // identity
   [[nodiscard]] const std::string& name() const { return name_; }
-  void setName(std::string name) { name_ = std::move(name); }
+  void setName(std::string name);  // a new name is a change of the hierarchy: paths find by it
   [[nodiscard]] const std::string& tag() const { return tag_; }
   void setTag(std::string tag);
   [[nodiscard]] bool compareTag(std::string_view tag) const { return tag_ == tag; }

@@ -1,6 +1,7 @@
 #include "platform/render/BodyPose.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Time.h"
@@ -22,7 +23,19 @@ void BodyPose::reflect(TypeBuilder<BodyPose>& t) {
 }
 LS_REGISTER_COMPONENT(BodyPose);
 
-Animator* BodyPose::animator() const { return gameObject().getComponentInParent<Animator>(); }
+void BodyPose::lookUp() {
+  const std::string* names[4] = {&leftArm, &rightArm, &leftLeg, &rightLeg};
+  const uint64_t version = engine().hierarchyVersion();
+  bool same = lookedUp_ == version;
+  for (int i = 0; i < 4 && same; ++i) same = limbNames_[i] == *names[i];
+  if (same) return;
+  lookedUp_ = version;
+  animator_ = gameObject().getComponentInParent<Animator>();
+  for (int i = 0; i < 4; ++i) {
+    limbNames_[i] = *names[i];
+    limbs_[i] = gameObject().find(limbNames_[i]);
+  }
+}
 
 Vec2 BodyPose::actionArms(const std::string& s, float t) {
   const float wave = std::sin(t * 2 * kPi * 3);  // three small strokes over the action
@@ -36,7 +49,8 @@ Vec2 BodyPose::actionArms(const std::string& s, float t) {
 }
 
 void BodyPose::onUpdate() {
-  Animator* a = animator();
+  lookUp();
+  Animator* a = animator_.get();
   if (!a) return;
   float armL = 0, armR = 0, legs = 0;
   for (int layer = 0; layer < a->layerCount(); ++layer)
@@ -48,7 +62,7 @@ void BodyPose::onUpdate() {
     }
   const int actions = a->layerIndex(actionLayer);
   if (actions >= 0) {
-    const std::string state = a->currentState(actions);
+    const std::string& state = a->currentState(actions);
     if (!state.empty() && state != "Empty") {
       // A looping action repeats its strokes; one that does not holds its end (arms down).
       bool loops = true;
@@ -63,20 +77,24 @@ void BodyPose::onUpdate() {
   if (armL == posed_.x && armR == posed_.y && legs == posed_.z) return;
   posed_ = {armL, armR, legs};
   // A forward raise is a negative turn about x (the body faces +z).
-  auto pose = [&](const std::string& name, float degrees) {
-    if (GameObject* limb = gameObject().find(name)) limb->setLocalEulerAngles({-degrees, 0, 0});
+  auto pose = [&](int limb, float degrees) {
+    if (GameObject* o = limbs_[limb].get()) o->setLocalEulerAngles({-degrees, 0, 0});
   };
-  pose(leftArm, armL);
-  pose(rightArm, armR);
-  pose(leftLeg, -legs);
-  pose(rightLeg, legs);
+  pose(0, armL);
+  pose(1, armR);
+  pose(2, -legs);
+  pose(3, legs);
 }
 
 void WheelSpin::reflect(TypeBuilder<WheelSpin>& t) { t.field("radius", &WheelSpin::radius).field("steers", &WheelSpin::steers); }
 LS_REGISTER_COMPONENT(WheelSpin);
 
 void WheelSpin::onUpdate() {
-  CarController* car = gameObject().getComponentInParent<CarController>();
+  if (const uint64_t version = engine().hierarchyVersion(); carFound_ != version) {
+    carFound_ = version;
+    car_ = gameObject().getComponentInParent<CarController>();
+  }
+  CarController* car = car_.get();
   if (!car || radius <= 0) return;
   rolled_ = std::fmod(rolled_ + car->speed * time().deltaTime() / radius * kRad2Deg, 360.0f);
   const float steer = steers ? car->steerAngle : 0;

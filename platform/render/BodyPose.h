@@ -14,6 +14,7 @@
 namespace ls {
 
 class Animator;
+class CarController;
 
 class BodyPose final : public Component {
  public:
@@ -34,10 +35,17 @@ class BodyPose final : public Component {
   [[nodiscard]] static Vec2 actionArms(const std::string& state, float t);
 
  private:
-  Animator* animator() const;
+  // Find the animator and the limbs again after the hierarchy changed: between changes the
+  // answers stand, and a walking body asks every frame.
+  void lookUp();
+
   // The pose last given to the limbs (arm L, arm R, legs): a body standing still is not posed
   // again every frame.
   Vec3 posed_{NAN, NAN, NAN};
+  uint64_t lookedUp_ = 0;  // the hierarchy's version when found
+  Ref<Animator> animator_;
+  Ref<GameObject> limbs_[4];  // left arm, right arm, left leg, right leg
+  std::string limbNames_[4];  // the names they were found by: the fields may be written since
 };
 
 // A car's wheel: it rolls with the car's speed and, on a steering wheel, turns with the car's
@@ -55,6 +63,8 @@ class WheelSpin final : public Component {
 
  private:
   float rolled_ = 0;
+  uint64_t carFound_ = 0;  // the hierarchy's version when the car was found: it stands till then
+  Ref<CarController> car_;
   float shownRoll_ = NAN, shownSteer_ = NAN;  // what the pivot and tyre were last turned to
 };
 

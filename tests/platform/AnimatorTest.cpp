@@ -190,6 +190,15 @@ TEST(AnimatorPose, APoseCanMoveAPartOfTheObject) {
   run.frames(2);
   EXPECT_EQ(run.find("Frame/Hinge")->forward(), Vec3(-1, 0, 0));
   EXPECT_EQ(run.find("Frame")->forward(), Vec3(0, 0, 1));
+  // A held pose goes to the part that has the target's name now.
+  GameObject* hinge = run.engine().createObject("Panel");
+  hinge->setParent(run.find("Frame"), false);
+  run.frames(1);
+  run.find("Frame/Hinge")->setName("OldHinge");
+  hinge->setName("Hinge");
+  run.frames(1);
+  EXPECT_EQ(hinge->forward(), Vec3(-1, 0, 0));
+  EXPECT_EQ(hinge->localPosition(), Vec3(-1, 0, 0));
 }
 
 TEST_F(AnimatorTest, ACopyStartsFromTheControllersInitialValues) {

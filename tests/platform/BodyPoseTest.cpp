@@ -56,6 +56,23 @@ TEST(BodyPose, AnActionRaisesTheArmsAndLetsThemDownAfter) {
   EXPECT_NEAR(raise(run, "ArmL"), 0, 1);
 }
 
+// The limbs are looked up again once the body changes: a renamed limb is left alone and the
+// child that now has the name swings.
+TEST(BodyPose, SwingsTheLimbThatHasTheNameNow) {
+  Runner run;
+  ASSERT_TRUE(run.loadSceneJson(kBody).ok());
+  run.frames(1);
+  run.get<Animator>("Person")->SetFloat("Forward", 1);
+  run.seconds(0.25);
+  GameObject* old = run.find("Person/Look/ArmL");
+  old->setName("Sleeve");
+  run.find("Person/Look/LegL")->setName("ArmL");  // nothing else changes
+  const Quat left = old->localRotation();
+  run.seconds(0.5);  // the other side of the stride
+  EXPECT_EQ(old->localRotation(), left);
+  EXPECT_GT(std::abs(raise(run, "ArmL")), 15);
+}
+
 TEST(BodyPose, EveryActionOfThePlayerHasAPoseThatMoves) {
   for (const char* action : {"Stretch", "Wash", "PickUp", "PutDown", "Sweep", "Buy", "GiveGift", "SomethingNew"}) {
     Vec2 start = BodyPose::actionArms(action, 0.02f), mid = BodyPose::actionArms(action, 0.5f);
