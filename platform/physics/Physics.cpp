@@ -15,6 +15,36 @@ constexpr float kHugeExtent = 1e6f;  // a collider wider than this is told about
 
 float widest(const Bounds& b) { return std::max(b.max.x - b.min.x, std::max(b.max.y - b.min.y, b.max.z - b.min.z)); }
 
+// A ray as the quick look at bounds needs it: most colliders of a cell the ray crosses are passed
+// over on their bounds, before the exact cast. The look leans to yes: each box is widened a little,
+// so that rounding never turns away a collider the cast would hit.
+struct RayProbe {
+  float from[3], along[3], inverse[3];
+  RayProbe(Vec3 o, Vec3 d)
+      : from{o.x, o.y, o.z}, along{d.x, d.y, d.z}, inverse{1 / d.x, 1 / d.y, 1 / d.z} {}
+
+  // Whether the ray may meet the box before `reach`.
+  [[nodiscard]] bool mayMeet(const Bounds& b, float reach) const {
+    const float lo[3] = {b.min.x, b.min.y, b.min.z}, hi[3] = {b.max.x, b.max.y, b.max.z};
+    float enter = 0, exit = reach + 1e-3f;
+    for (int a = 0; a < 3; ++a) {
+      const float slack = 1e-3f + 1e-5f * std::max(std::fabs(lo[a]), std::fabs(hi[a]));
+      const float l = lo[a] - slack, h = hi[a] + slack;
+      if (along[a] == 0) {
+        if (from[a] < l || from[a] > h) return false;
+        continue;
+      }
+      // A NaN (a start on the face, a direction too small to divide by) leaves the interval as it is.
+      float t1 = (l - from[a]) * inverse[a], t2 = (h - from[a]) * inverse[a];
+      if (t1 > t2) std::swap(t1, t2);
+      enter = std::max(enter, t1);
+      exit = std::min(exit, t2);
+      if (enter > exit) return false;
+    }
+    return true;
+  }
+};
+
 }  // namespace
 
 Physics::Physics(Engine& engine) : engine_(engine) {}
@@ -392,9 +422,12 @@ std::optional<RaycastHit> Physics::raycast(Vec3 origin, Vec3 direction, float ma
   const Entry* best = nullptr;
   float bestDistance = maxDistance;
   Vec3 bestNormal;
+  const RayProbe probe(origin, dir);
   auto test = [&](uint32_t i) {
     const Entry& e = entries_[i];
-    if (!e.finite || (e.trigger && !hitTriggers) || e.collider->gameObject().destroyPending()) return;
+    if (!e.finite || (e.trigger && !hitTriggers) || !probe.mayMeet(e.bounds, bestDistance) ||
+        e.collider->gameObject().destroyPending())
+      return;
     Vec3 normal;
     auto t = castRay(e.shape, origin, dir, bestDistance, normal);
     if (!t || (best && (*t > bestDistance || (*t == bestDistance && e.collider->id_ > best->collider->id_)))) return;

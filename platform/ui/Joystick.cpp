@@ -17,15 +17,16 @@ void Joystick::reflect(TypeBuilder<Joystick>& t) {
 LS_REGISTER_COMPONENT(Joystick);
 
 bool Joystick::canBeDragged(std::string* why) const {
-  auto no = [why](std::string reason) {
-    if (why) *why = std::move(reason);
+  // The reason is written only for a caller that asks: the controls ask every step.
+  auto no = [why](auto reason) {
+    if (why) *why = reason();
     return false;
   };
-  if (!gameObject().activeInHierarchy()) return no("the joystick's object is inactive");
-  if (!enabled()) return no("the joystick is disabled");
+  if (!gameObject().activeInHierarchy()) return no([] { return std::string("the joystick's object is inactive"); });
+  if (!enabled()) return no([] { return std::string("the joystick is disabled"); });
   if (const Canvas* c = canvasOf(gameObject()); c && !c->isActiveAndEnabled())
-    return no("its canvas \"" + c->gameObject().path() + "\" is off");
-  if (frozen) return no("the joystick is frozen");
+    return no([&] { return "its canvas \"" + c->gameObject().path() + "\" is off"; });
+  if (frozen) return no([] { return std::string("the joystick is frozen"); });
   return true;
 }
 

@@ -210,9 +210,12 @@ TEST(PhysicsStandingPairs, SeeChangesTheyAreToldAbout) {
 }
 
 // Rays that walk the grid find what a look at every collider finds: the same collider, distance and
-// normal, for rays of every length and direction, from inside and outside the colliders' area.
+// normal, for rays of every length and direction, from inside and outside the colliders' area. And
+// both find what the exact cast against every collider's shape finds: the quick look at a collider's
+// bounds before its cast turns none away that the cast would hit.
 TEST(PhysicsRayWalk, FindsWhatALookAtEveryColliderFinds) {
-  auto scene = [](BroadPhase mode, std::vector<std::optional<RaycastHit>>& hits, std::vector<std::string>& names) {
+  std::vector<std::string> exactNames;
+  auto scene = [&](BroadPhase mode, std::vector<std::optional<RaycastHit>>& hits, std::vector<std::string>& names) {
     Runner run;
     Engine& e = run.engine();
     Physics& world = e.service<Physics>();
@@ -222,7 +225,8 @@ TEST(PhysicsRayWalk, FindsWhatALookAtEveryColliderFinds) {
     for (int i = 0; i < 300; ++i) {
       GameObject* g = e.createObject("C" + std::to_string(i));
       g->setPosition({where(rng), where(rng) * 0.2f, where(rng)});
-      g->setEulerAngles({where(rng) * 3, where(rng) * 6, 0});
+      const Vec3 turn{where(rng) * 3, where(rng) * 6, 0};
+      if (i % 4 != 0) g->setEulerAngles(turn);  // a quarter stand square, as walls and floors do
       float kind = unit(rng);
       if (kind < 0.5f)
         g->addComponent<BoxCollider>()->size = {size(rng), size(rng), size(rng)};
@@ -239,9 +243,26 @@ TEST(PhysicsRayWalk, FindsWhatALookAtEveryColliderFinds) {
       Vec3 dir{where(rng), where(rng) * 0.3f, where(rng)};
       if (r % 10 == 0) dir = {0, -1, 0};  // straight down, along a cell axis
       if (r % 10 == 1) dir = {1, 0, 0};
+      if (r % 10 == 2 || r % 10 == 3) {  // at a corner or the middle of a face of a square box's bounds
+        const Bounds b = e.findObjectsOfType<Collider>()[static_cast<std::size_t>(r / 10 * 4 % 300)]->worldShape().bounds();
+        const Vec3 at = r % 10 == 2 ? b.max : Vec3{(b.min.x + b.max.x) / 2, b.max.y, (b.min.z + b.max.z) / 2};
+        dir = at - from;
+      }
       float length = r % 3 == 0 ? std::numeric_limits<float>::infinity() : 5 + unit(rng) * 80;
       hits.push_back(world.raycast(from, dir, length, r % 2 == 0));
       names.push_back(hits.back() ? hits.back()->gameObject().name() : "-");
+      if (mode != BroadPhase::AllPairs) continue;
+      const Collider* nearest = nullptr;
+      float best = length;
+      for (Collider* c : e.findObjectsOfType<Collider>()) {
+        if (c->isTrigger && r % 2 != 0) continue;
+        Vec3 normal;
+        if (auto t = castRay(c->worldShape(), from, dir.normalized(), best, normal); t && (!nearest || *t < best)) {
+          nearest = c;
+          best = *t;
+        }
+      }
+      exactNames.push_back(nearest ? nearest->gameObject().name() : "-");
     }
   };
   std::vector<std::optional<RaycastHit>> grid, all;
@@ -249,6 +270,7 @@ TEST(PhysicsRayWalk, FindsWhatALookAtEveryColliderFinds) {
   scene(BroadPhase::Grid, grid, gridNames);
   scene(BroadPhase::AllPairs, all, allNames);
   ASSERT_EQ(gridNames, allNames);
+  ASSERT_EQ(allNames, exactNames);
   int hit = 0;
   for (std::size_t i = 0; i < grid.size(); ++i) {
     if (!grid[i]) continue;
