@@ -32,6 +32,7 @@ Engine::~Engine() {
   for (auto& e : routines_)
     if (e->h) e->h.destroy();
   routines_.clear();
+  serviceBySlot_.clear();  // a service's farewell finds the others the slow way, as before
   services_.clear();
   if (g_current == this) g_current = nullptr;
 }

@@ -236,6 +236,14 @@ class Engine {
   std::unique_ptr<SettingsStore> settings_;
   std::map<std::type_index, std::unique_ptr<Service>> services_;
   std::vector<Service*> serviceOrder_;
+  // The services again, by their type's slot: components ask for theirs every frame and step.
+  std::vector<Service*> serviceBySlot_;
+  static inline std::atomic<std::size_t> serviceSlots_{0};
+  template <class T>
+  static std::size_t serviceSlot() {
+    static const std::size_t slot = serviceSlots_.fetch_add(1, std::memory_order_relaxed);
+    return slot;
+  }
 
   // Every object of this engine with a tag other than "Untagged", by tag. Declared before the
   // objects so that it outlives them.
@@ -310,6 +318,8 @@ class SceneLoad {
 
 template <class T>
 T& Engine::service() {
+  const std::size_t slot = serviceSlot<T>();
+  if (slot < serviceBySlot_.size() && serviceBySlot_[slot]) return static_cast<T&>(*serviceBySlot_[slot]);
   auto key = std::type_index(typeid(T));
   auto it = services_.find(key);
   if (it != services_.end()) return static_cast<T&>(*it->second);
@@ -317,11 +327,15 @@ T& Engine::service() {
   T& ref = *s;
   serviceOrder_.push_back(s.get());
   services_.emplace(key, std::move(s));
+  if (serviceBySlot_.size() <= slot) serviceBySlot_.resize(slot + 1, nullptr);
+  serviceBySlot_[slot] = &ref;
   return ref;
 }
 
 template <class T>
 T* Engine::findService() const {
+  const std::size_t slot = serviceSlot<T>();
+  if (slot < serviceBySlot_.size() && serviceBySlot_[slot]) return static_cast<T*>(serviceBySlot_[slot]);
   auto it = services_.find(std::type_index(typeid(T)));
   return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
 }
