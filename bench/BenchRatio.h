@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <map>
@@ -53,6 +54,23 @@ inline double median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
   return v[v.size() / 2];
+}
+
+// Run `fn` once; get how long it took in nanoseconds.
+template <class Fn>
+double nanosecondsOf(Fn&& fn) {
+  const auto start = std::chrono::steady_clock::now();
+  fn();
+  return static_cast<double>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
+}
+
+// The median of the ratios of times taken in rounds, each against its round's baseline: a busy
+// stretch of the machine falls on both sides of the rounds it spans.
+inline double medianRatio(const std::vector<double>& times, const std::vector<double>& baselines) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < times.size() && i < baselines.size(); ++i) ratios.push_back(times[i] / baselines[i]);
+  return median(std::move(ratios));
 }
 
 // "1.23 ms", "450 us", "12.0 ns"

@@ -17,7 +17,6 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -80,20 +79,17 @@ void BM_Pairs(benchmark::State& state) {
   // The first of each warms its side, and the resources' look-ups, found and missing alike.
   if (!bareParse(text)) state.SkipWithError("the generated file does not parse");
   if (!quiz->LoadXml(text, false).ok()) state.SkipWithError("the generated file does not load");
-  auto ns = [](auto d) { return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count()); };
   bool loadFirst = false;  // which side goes first alternates too
   for (auto _ : state) {
     double bare = 0, load = 0;
     for (int side = 0; side < 2; ++side) {
-      auto start = std::chrono::steady_clock::now();
-      if ((side == 0) == loadFirst) {
-        Puzzlebox::QuestionFileResult r = quiz->LoadXml(text, false);
-        benchmark::DoNotOptimize(r.records);
-        load = ns(std::chrono::steady_clock::now() - start);
-      } else {
-        benchmark::DoNotOptimize(bareParse(text));
-        bare = ns(std::chrono::steady_clock::now() - start);
-      }
+      if ((side == 0) == loadFirst)
+        load = ls::bench::nanosecondsOf([&] {
+          Puzzlebox::QuestionFileResult r = quiz->LoadXml(text, false);
+          benchmark::DoNotOptimize(r.records);
+        });
+      else
+        bare = ls::bench::nanosecondsOf([&] { benchmark::DoNotOptimize(bareParse(text)); });
     }
     loadFirst = !loadFirst;
     bareTimes.push_back(bare);
@@ -114,9 +110,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   if (!bareTimes.empty()) {
-    std::vector<double> ratios;
-    for (std::size_t i = 0; i < bareTimes.size(); ++i) ratios.push_back(loadTimes[i] / bareTimes[i]);
-    const double ratio = ls::bench::median(ratios);
+    const double ratio = ls::bench::medianRatio(loadTimes, bareTimes);
     char text[64];
     std::snprintf(text, sizeof text, "%.2fx the baseline", ratio);
     std::printf("\n");
@@ -124,7 +118,7 @@ int main(int argc, char** argv) {
     ls::bench::printFigure("LoadXml of a 5 MB question file vs a bare parse of the same bytes",
                            readableTime(median(loadTimes)) + " (LoadXml)",
                            readableTime(median(bareTimes)) + " (bare parse)", text, "at most 1.50x", ratio <= 1.5);
-    std::printf("(the median of %zu ratios, each of one load and one bare parse run back to back)\n", ratios.size());
+    std::printf("(the median of %zu ratios, each of one load and one bare parse run back to back)\n", bareTimes.size());
   }
   benchmark::Shutdown();
   return 0;

@@ -29,7 +29,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -130,12 +129,7 @@ std::vector<double> bareTimes, freshTimes, againTimes;
 
 void Rounds(benchmark::State& state) {
   static const auto files = sceneFiles();
-  auto ns = [](auto d) { return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count()); };
-  auto timed = [&](auto fn) {
-    auto start = std::chrono::steady_clock::now();
-    fn();
-    return ns(std::chrono::steady_clock::now() - start);
-  };
+  auto timed = [](auto fn) { return ls::bench::nanosecondsOf(fn); };
   auto fresh = [&] {  // as freshLoads does: only the load is timed
     ls::SceneReader::forgetParsedFiles();
     ls::Resources::forgetKnownFiles();
@@ -181,9 +175,7 @@ int main(int argc, char** argv) {
   if (!bareTimes.empty()) {
     std::printf("\n");
     auto figure = [&](const std::string& label, const std::vector<double>& times, const char* name) {
-      std::vector<double> ratios;
-      for (std::size_t i = 0; i < times.size(); ++i) ratios.push_back(times[i] / bareTimes[i]);
-      const double ratio = ls::bench::median(ratios);
+      const double ratio = ls::bench::medianRatio(times, bareTimes);
       char text[64];
       std::snprintf(text, sizeof text, "%.2fx the baseline", ratio);
       ls::bench::printFigure(label, ls::bench::readableTime(ls::bench::median(times)) + " a load (" + name + ")",
