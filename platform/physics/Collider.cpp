@@ -2,12 +2,12 @@
 #include "platform/physics/Collider.h"
 
 #include "platform/core/Engine.h"
+#include "platform/physics/Lanes.h"
 #include "platform/physics/Physics.h"
 #include "platform/core/Reflection.h"
 #include "platform/physics/Rigidbody.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -117,30 +117,24 @@ float boxDistance(const WorldShape& b, Vec3 p, Vec3* outward) {
 }
 
 // boxDistance without the way out, for the capsule's search along its segment, which asks it some
-// twenty-five times a test: the three axes go side by side in the lanes of one register. Every lane
-// does the scalar code's operations in the scalar code's order, so the distances are the same to
-// the bit.
-using Lanes = float __attribute__((vector_size(16)));
-using LaneBits = int32_t __attribute__((vector_size(16)));
-
+// twenty-five times a test: the three axes go side by side in the lanes of one register, and the
+// distances are the same to the bit.
 struct BoxLanes {
   Lanes center, half, byX, byY, byZ;  // byX: the x of each axis, so a dot product is three lanes at once
   explicit BoxLanes(const WorldShape& b)
-      : center{b.center.x, b.center.y, b.center.z, 0},
-        half{b.half.x, b.half.y, b.half.z, 0},
+      : center(lanesOf(b.center)),
+        half(lanesOf(b.half)),
         byX{b.axes[0].x, b.axes[1].x, b.axes[2].x, 0},
         byY{b.axes[0].y, b.axes[1].y, b.axes[2].y, 0},
         byZ{b.axes[0].z, b.axes[1].z, b.axes[2].z, 0} {}
 
   [[nodiscard]] float distance(Lanes p) const {
     const Lanes d = p - center;
-    const Lanes q = Lanes{d[0], d[0], d[0], d[0]} * byX + Lanes{d[1], d[1], d[1], d[1]} * byY +
-                    Lanes{d[2], d[2], d[2], d[2]} * byZ;
-    const Lanes absolute = std::bit_cast<Lanes>(std::bit_cast<LaneBits>(q) & 0x7fffffff);
-    const Lanes excess = absolute - half;
+    const Lanes q = splat(d[0]) * byX + splat(d[1]) * byY + splat(d[2]) * byZ;  // toBoxLocal's dots
+    const Lanes excess = absolute(q) - half;
     // max(excess, 0) as std::max takes it: 0 where the excess is below 0, else the excess
-    const LaneBits below = excess < Lanes{0, 0, 0, 0};
-    const Lanes outside = std::bit_cast<Lanes>(std::bit_cast<LaneBits>(excess) & ~below);
+    const Lanes zero = splat(0);
+    const Lanes outside = select(excess < zero, zero, excess);
     const float inside = std::min(std::max(excess[0], std::max(excess[1], excess[2])), 0.0f);
     return std::sqrt(outside[0] * outside[0] + outside[1] * outside[1] + outside[2] * outside[2]) + inside;
   }
@@ -191,9 +185,8 @@ std::optional<Contact> boxBox(const WorldShape& a, const WorldShape& b, float sk
 std::optional<Contact> capsuleBox(const WorldShape& cap, const WorldShape& box, float skin) {
   auto pointAt = [&](float t) { return cap.p0 + (cap.p1 - cap.p0) * t; };
   const BoxLanes lanes(box);
-  const Vec3 along = cap.p1 - cap.p0;
-  const Lanes start{cap.p0.x, cap.p0.y, cap.p0.z, 0}, step{along.x, along.y, along.z, 0};
-  auto distanceAt = [&](float t) { return lanes.distance(start + step * Lanes{t, t, t, t}); };  // pointAt's
+  const Lanes start = lanesOf(cap.p0), step = lanesOf(cap.p1 - cap.p0);
+  auto distanceAt = [&](float t) { return lanes.distance(start + step * splat(t)); };  // at pointAt(t)
   // Distance changes no faster than the point moves: the middle of the segment settles most
   // far-apart pairs with one look.
   float halfLength = 0.5f * (cap.p1 - cap.p0).magnitude();
@@ -222,7 +215,7 @@ std::optional<Contact> capsuleBox(const WorldShape& cap, const WorldShape& box, 
     t = 0.5f * (lo + hi);
     // The ends are candidates too: the search can stop just short of them.
     float ft = distanceAt(t);
-    float f0 = lanes.distance(start), fEnd = lanes.distance(Lanes{cap.p1.x, cap.p1.y, cap.p1.z, 0});
+    float f0 = lanes.distance(start), fEnd = lanes.distance(lanesOf(cap.p1));
     if (f0 <= ft && f0 <= fEnd)
       t = 0;
     else if (fEnd < ft)
