@@ -95,40 +95,22 @@ Vec3 toBoxLocal(const WorldShape& b, Vec3 p) {
 
 Vec3 fromBoxLocal(const WorldShape& b, Vec3 q) { return b.center + b.axes[0] * q.x + b.axes[1] * q.y + b.axes[2] * q.z; }
 
-// Signed distance from a point to a box (negative inside), with the direction that leads out.
-float boxDistance(const WorldShape& b, Vec3 p, Vec3* outward) {
-  Vec3 q = toBoxLocal(b, p);
-  Vec3 excess = absV(q) - b.half;
-  Vec3 outside = maxV(excess, Vec3::zero());
-  float inside = std::min(std::max(excess.x, std::max(excess.y, excess.z)), 0.0f);
-  if (outward) {
-    Vec3 local;
-    if (outside.sqrMagnitude() > 0) {
-      local = {std::copysign(outside.x, q.x), std::copysign(outside.y, q.y), std::copysign(outside.z, q.z)};
-    } else {
-      // Inside: out through the nearest face.
-      int k = excess.x >= excess.y && excess.x >= excess.z ? 0 : excess.y >= excess.z ? 1 : 2;
-      float s = at(q, k) < 0 ? -1.0f : 1.0f;
-      local = {k == 0 ? s : 0, k == 1 ? s : 0, k == 2 ? s : 0};
-    }
-    *outward = (b.axes[0] * local.x + b.axes[1] * local.y + b.axes[2] * local.z).normalized();
-  }
-  return outside.magnitude() + inside;
-}
-
-// boxDistance without the way out, for the capsule's search along its segment, which asks it some
-// twenty-five times a test: the three axes go side by side in the lanes of one register, and the
-// distances are the same to the bit.
+// A box for the signed distance from points to it (negative inside), asked some twenty-five times
+// a test by a capsule's search along its segment: the three axes go side by side in the lanes of
+// one register.
 struct BoxLanes {
   Lanes center, half, byX, byY, byZ;  // byX: the x of each axis, so a dot product is three lanes at once
+  Vec3 axes[3];
   explicit BoxLanes(const WorldShape& b)
       : center(lanesOf(b.center)),
         half(lanesOf(b.half)),
         byX{b.axes[0].x, b.axes[1].x, b.axes[2].x, 0},
         byY{b.axes[0].y, b.axes[1].y, b.axes[2].y, 0},
-        byZ{b.axes[0].z, b.axes[1].z, b.axes[2].z, 0} {}
+        byZ{b.axes[0].z, b.axes[1].z, b.axes[2].z, 0},
+        axes{b.axes[0], b.axes[1], b.axes[2]} {}
 
-  [[nodiscard]] float distance(Lanes p) const {
+  // The distance from `p`, and with `outward` the direction that leads out.
+  [[nodiscard]] float distance(Lanes p, Vec3* outward = nullptr) const {
     const Lanes d = p - center;
     const Lanes q = splat(d[0]) * byX + splat(d[1]) * byY + splat(d[2]) * byZ;  // toBoxLocal's dots
     const Lanes excess = absolute(q) - half;
@@ -136,7 +118,20 @@ struct BoxLanes {
     const Lanes zero = splat(0);
     const Lanes outside = select(excess < zero, zero, excess);
     const float inside = std::min(std::max(excess[0], std::max(excess[1], excess[2])), 0.0f);
-    return std::sqrt(outside[0] * outside[0] + outside[1] * outside[1] + outside[2] * outside[2]) + inside;
+    const float outsideSq = outside[0] * outside[0] + outside[1] * outside[1] + outside[2] * outside[2];
+    if (outward) {
+      Vec3 local;
+      if (outsideSq > 0) {
+        local = {std::copysign(outside[0], q[0]), std::copysign(outside[1], q[1]), std::copysign(outside[2], q[2])};
+      } else {
+        // Inside: out through the nearest face.
+        const int k = excess[0] >= excess[1] && excess[0] >= excess[2] ? 0 : excess[1] >= excess[2] ? 1 : 2;
+        const float s = q[k] < 0 ? -1.0f : 1.0f;
+        local = {k == 0 ? s : 0, k == 1 ? s : 0, k == 2 ? s : 0};
+      }
+      *outward = (axes[0] * local.x + axes[1] * local.y + axes[2] * local.z).normalized();
+    }
+    return std::sqrt(outsideSq) + inside;
   }
 };
 
@@ -223,7 +218,7 @@ std::optional<Contact> capsuleBox(const WorldShape& cap, const WorldShape& box, 
   }
   Vec3 p = pointAt(t);
   Vec3 outward;
-  float dist = boxDistance(box, p, &outward);
+  float dist = lanes.distance(lanesOf(p), &outward);
   float depth = cap.radius - dist;
   if (depth < -skin) return std::nullopt;
   Contact c;
