@@ -129,14 +129,14 @@ std::vector<double> bareTimes, freshTimes, againTimes;
 
 void Rounds(benchmark::State& state) {
   static const auto files = sceneFiles();
-  auto timed = [](auto fn) { return ls::bench::nanosecondsOf(fn); };
+  using ls::bench::nanosecondsOf;
   auto fresh = [&] {  // as freshLoads does: only the load is timed
     ls::SceneReader::forgetParsedFiles();
     ls::Resources::forgetKnownFiles();
     ls::RunnerOptions o;
     o.dataDir = returningPlayer();
     auto run = std::make_unique<ls::Runner>(o);
-    const double t = timed([&] { check(run->engine().loadSceneNow(kScene), state); });
+    const double t = nanosecondsOf([&] { check(run->engine().loadSceneNow(kScene), state); });
     run.reset();
     return t;
   };
@@ -151,10 +151,10 @@ void Rounds(benchmark::State& state) {
       if ((side == 0) == freshFirst)
         first = fresh();
       else
-        bare = timed([&] { jsonLibraryAlone(files); });
+        bare = nanosecondsOf([&] { jsonLibraryAlone(files); });
     freshFirst = !freshFirst;
     // The fresh load has just kept the files parsed, as a first load does.
-    againTimes.push_back(timed([&] { check(again.engine().loadSceneNow(kScene), state); }));
+    againTimes.push_back(nanosecondsOf([&] { check(again.engine().loadSceneNow(kScene), state); }));
     bareTimes.push_back(bare);
     freshTimes.push_back(first);
   }
