@@ -15,12 +15,12 @@ class BathPlay final : public MiniGamePlay {
   explicit BathPlay(uint64_t seed) : hand_(seed), relax_(hand_.slip(kRelaxChance)) {}
   // The scrubbing race takes over once it is on screen.
   bool onScreen(Autoplay::Impl& bot, Play&) override {
-    return bot.eng.findObjectOfType<OnclickBoutton>() != nullptr && shown<progressexample>(bot).empty();
+    return firstShown<OnclickBoutton>(bot) != nullptr && shown<progressexample>(bot).empty();
   }
 
   void act(Autoplay::Impl& bot, Play& p) override {
     bot.setStick(p, 0, 0);
-    auto* bath = bot.eng.findObjectOfType<OnclickBoutton>();
+    auto* bath = firstShown<OnclickBoutton>(bot);
     if (bath->Towel && bath->Towel->activeInHierarchy()) {
       if (!dry_) bot.say(p, "bath: towel on, dry");
       dry_ = true;

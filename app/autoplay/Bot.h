@@ -16,8 +16,6 @@
 #include <optional>
 #include <ostream>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 namespace ls {
@@ -63,8 +61,22 @@ struct Seen {
   uint64_t version = 0;  // the hierarchy's, when seen
   std::vector<Button*> buttons;
   std::vector<Component*> components;
-  // The components of each class asked for (see shown<T>), found once per sight.
-  std::unordered_map<std::type_index, std::vector<void*>> ofType;  // each as that class
+  // The components of each class asked for (see ofType<T>), found once per sight, by the class's
+  // slot: the players ask every frame, and a slot needs no hashing of the class's name.
+  struct OfType {
+    bool found = false;
+    std::vector<void*> list;  // each as that class
+  };
+  std::vector<OfType> ofType;
+  [[nodiscard]] static std::size_t newSlot() {
+    static std::size_t slots = 0;
+    return slots++;
+  }
+  template <class T>
+  [[nodiscard]] static std::size_t slotOf() {
+    static const std::size_t slot = newSlot();
+    return slot;
+  }
 };
 
 // What the bot knows of the level it is playing.

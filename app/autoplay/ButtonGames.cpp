@@ -44,12 +44,11 @@ class WorkoutPlay final : public MiniGamePlay {
  private:
   // The points as the score on screen shows them, each time they change.
   void showPoints(Autoplay::Impl& bot, Play& p) {
-    for (GameObject* r : bot.eng.roots())
-      for (forcePT* f : r->getComponentsInChildren<forcePT>(false))
-        if (f->score && f->score->text != points_) {
-          points_ = f->score->text;
-          bot.say(p, "workout: " + points_ + " points");
-        }
+    for (void* shownOne : ofType<forcePT>(bot))
+      if (auto* f = static_cast<forcePT*>(shownOne); f->score && f->score->text != points_) {
+        points_ = f->score->text;
+        bot.say(p, "workout: " + points_ + " points");
+      }
   }
 
   Hand hand_;
@@ -99,15 +98,15 @@ class DancePlay final : public MiniGamePlay {
 
  private:
   void showLivesAndScore(Autoplay::Impl& bot, Play& p) {
-    for (GameObject* r : bot.eng.roots())
-      for (Lvl7scr* d : r->getComponentsInChildren<Lvl7scr>(false)) {
-        if (d->livesnscore.size() < 2 || !d->livesnscore[0] || !d->livesnscore[1]) continue;
-        std::string now = d->livesnscore[1]->text + " points, " + d->livesnscore[0]->text + " lives";
-        if (now != shown_) {
-          shown_ = now;
-          bot.say(p, "dance: " + now);
-        }
+    for (void* shownOne : ofType<Lvl7scr>(bot)) {
+      auto* d = static_cast<Lvl7scr*>(shownOne);
+      if (d->livesnscore.size() < 2 || !d->livesnscore[0] || !d->livesnscore[1]) continue;
+      std::string now = d->livesnscore[1]->text + " points, " + d->livesnscore[0]->text + " lives";
+      if (now != shown_) {
+        shown_ = now;
+        bot.say(p, "dance: " + now);
       }
+    }
   }
 
   Hand hand_;

@@ -11,10 +11,10 @@ namespace {
 class ChasePlay final : public MiniGamePlay {
  public:
   explicit ChasePlay(uint64_t) {}
-  bool onScreen(Autoplay::Impl& bot, Play& p) override { return bot.eng.findObjectOfType<collisionchase>() != nullptr; }
+  bool onScreen(Autoplay::Impl& bot, Play& p) override { return firstShown<collisionchase>(bot) != nullptr; }
 
   void act(Autoplay::Impl& bot, Play& p) override {
-    auto* chase = bot.eng.findObjectOfType<collisionchase>();
+    auto* chase = firstShown<collisionchase>(bot);
     GameObject* target = bot.eng.findWithTag("criminal");
     GameObject* me = bot.player(p);
     if (!target || !me) {

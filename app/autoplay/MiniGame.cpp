@@ -66,7 +66,7 @@ namespace ls {
 
 namespace {
 void gather(GameObject& o, autoplay::Seen& s) {
-  if (!o.activeSelf()) return;
+  if (!o.activeInHierarchy()) return;
   for (const auto& c : o.components()) {
     s.components.push_back(c.get());
     if (auto* b = componentAs<Button>(c.get())) s.buttons.push_back(b);
@@ -82,7 +82,10 @@ autoplay::Seen& Autoplay::Impl::sight() {
     seen.version = eng.hierarchyVersion();
     seen.buttons.clear();
     seen.components.clear();
-    seen.ofType.clear();
+    for (auto& t : seen.ofType) {
+      t.found = false;
+      t.list.clear();
+    }
     for (GameObject* r : eng.roots()) gather(*r, seen);
   }
   return seen;

@@ -40,16 +40,32 @@ using MiniGameFactory = std::function<std::unique_ptr<MiniGamePlay>(uint64_t see
 std::vector<Button*> pressableButtons(Autoplay::Impl& bot, std::string_view component, std::string_view op = {});
 // The first button shown whose click runs `op` of `component`, pressable or not; nullptr if none.
 Button* shownButton(Autoplay::Impl& bot, std::string_view component, std::string_view op);
+// The components of type T on shown objects, enabled or not, in scene order: what the engine's
+// findObjectOfType<T>() looks through, from the bot's one look at the screen.
+template <class T>
+const std::vector<void*>& ofType(Autoplay::Impl& bot) {
+  autoplay::Seen& seen = bot.sight();
+  const std::size_t slot = autoplay::Seen::slotOf<T>();
+  if (slot >= seen.ofType.size()) seen.ofType.resize(slot + 1);
+  autoplay::Seen::OfType& at = seen.ofType[slot];
+  if (!at.found) {
+    at.found = true;
+    for (Component* c : seen.components)
+      if (T* t = componentAs<T>(c)) at.list.push_back(t);
+  }
+  return at.list;
+}
+// The first of them (as findObjectOfType<T>() finds it), nullptr when none is shown.
+template <class T>
+T* firstShown(Autoplay::Impl& bot) {
+  const std::vector<void*>& all = ofType<T>(bot);
+  return all.empty() ? nullptr : static_cast<T*>(all.front());
+}
 // The enabled components of type T on shown objects.
 template <class T>
 std::vector<T*> shown(Autoplay::Impl& bot) {
-  autoplay::Seen& seen = bot.sight();
-  auto [at, fresh] = seen.ofType.try_emplace(std::type_index(typeid(T)));
-  if (fresh)
-    for (Component* c : seen.components)
-      if (T* t = componentAs<T>(c)) at->second.push_back(t);
   std::vector<T*> out;
-  for (void* p : at->second)
+  for (void* p : ofType<T>(bot))
     if (T* t = static_cast<T*>(p); t->enabled()) out.push_back(t);
   return out;
 }

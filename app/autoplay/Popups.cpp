@@ -12,9 +12,9 @@ class ObjectivesPopupPlay final : public MiniGamePlay {
  public:
   explicit ObjectivesPopupPlay(uint64_t) {}
   bool onScreen(Autoplay::Impl& bot, Play& p) override {
-    // Asked every frame of every level: the pop-up's controller (a walk of the shown objects that
-    // stops at it) before its button (a walk of every button, shown or not).
-    if (!bot.eng.findObjectOfType<ControlObjectives>()) return false;
+    // Asked every frame of every level: the pop-up's controller (from the bot's look at the
+    // screen) before its button (a walk of every button, shown or not).
+    if (!firstShown<ControlObjectives>(bot)) return false;
     Button* b = bot.boundButton("closeObjectivePopUp");
     return b && b->canBePressed();
   }
@@ -28,13 +28,13 @@ class SteeringPlay final : public MiniGamePlay {
  public:
   explicit SteeringPlay(uint64_t seed) : seed_(seed) {}
   bool onScreen(Autoplay::Impl& bot, Play& p) override {
-    auto* steer = bot.eng.findObjectOfType<switchcontrols>();
+    auto* steer = firstShown<switchcontrols>(bot);
     if (!steer || chosen_) return false;
     return (steer->btn && steer->btn->activeInHierarchy()) || (steer->controlpopup && steer->controlpopup->activeInHierarchy());
   }
   void act(Autoplay::Impl& bot, Play& p) override {
     bot.setPedals(p, 0, 0, 1);
-    auto* steer = bot.eng.findObjectOfType<switchcontrols>();
+    auto* steer = firstShown<switchcontrols>(bot);
     static const char* const kModes[] = {"ChangeControl1", "ChangeControl2", "ChangeControl3"};
     static const char* const kNames[] = {"the steering buttons", "tilt steering", "the steering wheel"};
     if (steer->controlpopup && steer->controlpopup->activeInHierarchy()) {

@@ -50,7 +50,7 @@ class QuizPlay final : public MiniGamePlay {
  public:
   explicit QuizPlay(uint64_t seed) : seed_(seed) {}
   bool onScreen(Autoplay::Impl& bot, Play& p) override {
-    round_ = bot.eng.findObjectOfType<PZBGameController>();
+    round_ = firstShown<PZBGameController>(bot);
     return round_ || (!carriedOn_ && carryOn(bot));
   }
 
@@ -106,7 +106,7 @@ class QuizPlay final : public MiniGamePlay {
   }
 
   bool chooseCategory(Autoplay::Impl& bot, Play& p, PZBGameController& round) {
-    auto* grid = bot.eng.findObjectOfType<Puzzlebox::PZBCategoryGrid>();
+    auto* grid = firstShown<Puzzlebox::PZBCategoryGrid>(bot);
     if (!grid || chosen_) return false;
     // A quiz night is played with a friend: two players when the start menu offers them.
     if (round.startCanvas && round.numberOfPlayers < 2)
