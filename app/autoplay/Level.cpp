@@ -13,7 +13,8 @@ using autoplay::flat;
 using autoplay::insideXZ;
 
 Bounds autoplay::triggerBounds(GameObject& cp) {
-  Bounds b{cp.position(), cp.position()};
+  const Vec3 at = cp.position();
+  Bounds b{at, at};
   bool any = false;
   for (Collider* c : cp.getComponents<Collider>()) {
     if (!c->isTrigger) continue;

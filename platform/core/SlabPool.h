@@ -5,11 +5,13 @@
 // an object shares as few lines as its layout allows. The sanitizer build takes every block from
 // the heap instead, so that a use after the end is still caught there.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <vector>
 
 namespace ls::detail {
@@ -25,6 +27,21 @@ inline constexpr bool kSlabsPooled = true;
 #else
 inline constexpr bool kSlabsPooled = true;
 #endif
+
+// The pool's lock. Blocks are taken and given back thousands of times a scene, almost always on
+// one thread: uncontended, this costs one exchange to take and a store to give back, where a
+// mutex costs a call and two atomic operations. A thread that finds it held yields until it is free.
+class SpinLock {
+ public:
+  void lock() noexcept {
+    while (flag_.test_and_set(std::memory_order_acquire))
+      while (flag_.test(std::memory_order_relaxed)) std::this_thread::yield();
+  }
+  void unlock() noexcept { flag_.clear(std::memory_order_release); }
+
+ private:
+  std::atomic_flag flag_ = ATOMIC_FLAG_INIT;
+};
 
 class SlabPool {
  public:
@@ -62,7 +79,7 @@ class SlabPool {
 
  private:
   std::size_t align_, block_, perSlab_;
-  std::mutex mutex_;
+  SpinLock mutex_;
   std::vector<void*> free_;
   std::vector<std::unique_ptr<std::byte[]>> slabs_;
 };

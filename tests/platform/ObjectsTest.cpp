@@ -1,11 +1,15 @@
 // Objects: transform hierarchy, parenting, activation, look-ups, copies and objects kept across loads.
 #include "app/Runner.h"
+#include "platform/core/SlabPool.h"
 #include "tests/platform/Spy.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <fstream>
+#include <thread>
 
 namespace ls::test {
 namespace {
@@ -256,6 +260,30 @@ TEST_F(Objects, BackgroundLoadReportsProgressThenReplacesTheScene) {
   ASSERT_GE(progress.size(), 3u);  // it took frames, and the bar could fill
   EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
   EXPECT_GT(progress[progress.size() - 1], 0.5f);
+}
+
+// Objects' memory comes from pools that a block may go back to from another thread: two threads
+// taking and giving back at once never hold the same block.
+TEST(SlabPool, TwoThreadsTakingAndGivingBackNeverHoldTheSameBlock) {
+  detail::SlabPool pool(64, 16);
+  std::atomic<int> clobbered{0};
+  auto work = [&](unsigned char mark) {
+    void* held[8];
+    for (int round = 0; round < 20000; ++round) {
+      for (void*& b : held) std::memset(b = pool.take(), mark, 64);
+      for (void* b : held)
+        for (int i = 0; i < 64; ++i)
+          if (static_cast<unsigned char*>(b)[i] != mark) {
+            ++clobbered;
+            break;
+          }
+      for (void* b : held) pool.give(b);
+    }
+  };
+  std::thread a(work, 0xA5), b(work, 0x5A);
+  a.join();
+  b.join();
+  EXPECT_EQ(clobbered.load(), 0);
 }
 
 }  // namespace
