@@ -12,6 +12,10 @@
 #include "platform/vehicle/VehicleCamera.h"
 #include "platform/vehicle/VehicleSettings.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
 void Kart_EnterExitPlayer::reflect(ls::TypeBuilder<Kart_EnterExitPlayer>& t) {
   t.field("playerType", &Kart_EnterExitPlayer::playerType)
       .field("rootOfPlayer", &Kart_EnterExitPlayer::rootOfPlayer)
@@ -59,10 +63,33 @@ void Kart_EnterExitPlayer::onDisable() {
   if (TPSCamera && !TPSCamera->destroyPending()) TPSCamera->setActive(false);
 }
 
+bool Kart_EnterExitPlayer::vehicleWithin(const ls::Bounds& span) {
+  if (const uint64_t version = engine().hierarchyVersion(); vehiclesFoundAt_ != version) {
+    vehicleColliders_.clear();
+    for (Kart_EnterExitCar* car : engine().findObjectsOfType<Kart_EnterExitCar>())
+      for (ls::Collider* c : car->gameObject().getComponentsInChildren<ls::Collider>()) vehicleColliders_.emplace_back(c);
+    vehiclesFoundAt_ = version;
+  }
+  for (const auto& c : vehicleColliders_)
+    if (c && c->bounds().overlaps(span)) return true;
+  return false;
+}
+
 void Kart_EnterExitPlayer::onUpdate() {
   ls::GameObject& me = gameObject();
   float h = playerType == PlayerType::TPS ? rayHeight : 0;
-  auto hit = engine().service<ls::Physics>().raycast(me.position() + ls::Vec3::up() * h, me.forward(), maxRayDistance);
+  const ls::Vec3 from = me.position() + ls::Vec3::up() * h, dir = me.forward();
+  // The look-ahead can end on a vehicle only where a vehicle's collider reaches the box round the
+  // ray (widened a little past rounding). Away from every vehicle, most of a level, whatever it
+  // would hit is no vehicle, and it is not cast.
+  const ls::Vec3 to = from + dir * maxRayDistance;
+  const float slack = 1e-3f + 1e-5f * std::max({std::fabs(from.x), std::fabs(from.y), std::fabs(from.z), std::fabs(to.x),
+                                                 std::fabs(to.y), std::fabs(to.z)});
+  const ls::Vec3 widen{slack, slack, slack};
+  const ls::Bounds span{ls::Vec3{std::min(from.x, to.x), std::min(from.y, to.y), std::min(from.z, to.z)} - widen,
+                        ls::Vec3{std::max(from.x, to.x), std::max(from.y, to.y), std::max(from.z, to.z)} + widen};
+  std::optional<ls::RaycastHit> hit;
+  if (!span.finite() || vehicleWithin(span)) hit = engine().service<ls::Physics>().raycast(from, dir, maxRayDistance);
   ls::GameObject* hitObject = hit ? &hit->gameObject() : nullptr;
   auto* car = hitObject ? hitObject->getComponentInParent<Kart_EnterExitCar>() : nullptr;
   if (car) {

@@ -8,9 +8,12 @@
 #include "platform/core/Routine.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace ls {
 class Button;
+class Collider;
+struct Bounds;
 }
 class GameManager;
 
@@ -43,7 +46,12 @@ class Kart_EnterExitPlayer : public ls::Component {
   ls::Routine SitCar(ls::Ref<ls::GameObject> car);
   void findGameManager();
   [[nodiscard]] ls::GameObject* vehicleHit() const;  // the vehicle of the last look-ahead hit, or nullptr
+  // Whether a collider of a vehicle's objects meets `span` (the box round the look-ahead).
+  [[nodiscard]] bool vehicleWithin(const ls::Bounds& span);
 
   ls::Ref<ls::Button> SitInCar;    // the HUD's sit-in button
-  ls::Ref<ls::GameObject> hit2;    // what the last look-ahead hit; empty when nothing
+  ls::Ref<ls::GameObject> hit2;    // what the last look-ahead hit; empty when nothing or no vehicle
+  // The colliders of every active vehicle's objects, found again when the hierarchy changes.
+  std::vector<ls::Ref<ls::Collider>> vehicleColliders_;
+  uint64_t vehiclesFoundAt_ = 0;  // the hierarchy version they were found at
 };

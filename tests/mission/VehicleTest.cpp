@@ -1,6 +1,6 @@
 // Getting into and out of the vehicle, beyond the round trip of the scenario: a sit-in press with
-// no vehicle in front, a vehicle already taken, a second "Act", getting out upright, and the
-// keyboard's get-out path.
+// no vehicle in front, a vehicle already taken, the look-ahead following the vehicle, a second
+// "Act", getting out upright, and the keyboard's get-out path.
 #include "mission/Kart_EnterExitCar.h"
 #include "mission/Kart_EnterExitPlayer.h"
 #include "platform/vehicle/CarController.h"
@@ -62,6 +62,33 @@ TEST_F(Vehicle, VehicleAlreadyTakenOffersNoSitIn) {
   car().isPlayerIn = false;
   run.frames(1);
   EXPECT_TRUE(hud->SitInCar->gameObject().activeSelf());
+}
+
+// The look-ahead finds a vehicle that comes into reach with nothing else in the scene changed,
+// loses one that leaves it, and sees a wall rather than the vehicle behind it.
+TEST_F(Vehicle, TheSitInButtonFollowsTheVehicleInReachAndNotOneBehindAWall) {
+  loadAndStart();
+  auto shown = [&] { return hud->SitInCar->gameObject().activeSelf(); };
+  player().setPosition({0, 0, 37.5f});  // facing the car
+  run.frames(2);
+  ASSERT_TRUE(shown());
+  player().setPosition({0, 0, 0});  // far from it
+  run.frames(3);
+  EXPECT_FALSE(shown());
+  // The car comes to the player in a frame in which nothing else changes.
+  const uint64_t settled = run.engine().hierarchyVersion();
+  run.frames(1);
+  ASSERT_EQ(run.engine().hierarchyVersion(), settled);
+  ls::GameObject& carObject = car().gameObject();
+  carObject.setPosition(carObject.position() - ls::Vec3{0, 0, 37.5f});
+  run.frames(1);
+  EXPECT_TRUE(shown());
+  ls::GameObject* wall = run.engine().createObject("Wall");
+  wall->setPosition(player().position() + player().forward() * 0.3f);
+  wall->setLocalScale({6, 6, 0.05f});
+  wall->addComponent<ls::BoxCollider>();
+  run.frames(1);
+  EXPECT_FALSE(shown());
 }
 
 TEST_F(Vehicle, SecondActWhileSeatedIsIgnored) {
