@@ -191,6 +191,7 @@ bool walkActive(GameObject* o, Fn& fn) {
 }  // namespace
 
 void Engine::retag(GameObject& o, const std::string& oldTag) {
+  ++tagsChanged_;
   if (oldTag != "Untagged")
     if (auto it = tagIndex_.find(oldTag); it != tagIndex_.end()) {
       std::erase(it->second, &o);
@@ -231,6 +232,19 @@ std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
 }
 
 GameObject* Engine::findWithTag(std::string_view tag) const {
+  for (const TagFound& f : tagsFound_)
+    if (f.hierarchy == hierarchyVersion_ && f.tags == tagsChanged_ && f.tag == tag && !(f.found && f.found->destroyPending()))
+      return f.found;
+  GameObject* found = lookUpTag(tag);
+  TagFound& slot = tagsFound_[tagsFoundNext_++ % tagsFound_.size()];
+  slot.tag.assign(tag);
+  slot.found = found;
+  slot.hierarchy = hierarchyVersion_;
+  slot.tags = tagsChanged_;
+  return found;
+}
+
+GameObject* Engine::lookUpTag(std::string_view tag) const {
   auto it = tagIndex_.find(tag);
   if (it == tagIndex_.end()) return nullptr;
   GameObject* only = nullptr;

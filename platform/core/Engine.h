@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <array>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -252,6 +253,17 @@ class Engine {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   std::unordered_map<std::string, std::vector<GameObject*>, TagHash, std::equal_to<>> tagIndex_;
+  uint64_t tagsChanged_ = 0;  // counts the index's changes
+  // The last few tags looked up and the object found, good while the hierarchy and the index stand
+  // and the object is not being destroyed: the arrow and the bot ask for the same ones every frame.
+  struct TagFound {
+    std::string tag;
+    GameObject* found = nullptr;
+    uint64_t hierarchy = 0, tags = 0;
+  };
+  mutable std::array<TagFound, 4> tagsFound_;
+  mutable std::size_t tagsFoundNext_ = 0;
+  [[nodiscard]] GameObject* lookUpTag(std::string_view tag) const;
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::string sceneName_;
 
