@@ -232,15 +232,11 @@ std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
 }
 
 GameObject* Engine::findWithTag(std::string_view tag) const {
-  for (const TagFound& f : tagsFound_)
-    if (f.hierarchy == hierarchyVersion_ && f.tags == tagsChanged_ && f.tag == tag && !(f.found && f.found->destroyPending()))
-      return f.found;
+  // Good while the hierarchy and the index stand, and the object found is not being destroyed.
+  if (GameObject* const* kept = tagsFound_.find(tag, hierarchyVersion_, tagsChanged_); kept && !(*kept && (*kept)->destroyPending()))
+    return *kept;
   GameObject* found = lookUpTag(tag);
-  TagFound& slot = tagsFound_[tagsFoundNext_++ % tagsFound_.size()];
-  slot.tag.assign(tag);
-  slot.found = found;
-  slot.hierarchy = hierarchyVersion_;
-  slot.tags = tagsChanged_;
+  tagsFound_.keep(tag, found, hierarchyVersion_, tagsChanged_);
   return found;
 }
 
@@ -275,6 +271,14 @@ GameObject* Engine::find(std::string_view nameOrPath) const {
 }
 
 GameObject* Engine::findPath(std::string_view path) const {
+  // A path finds by names, which stand with the hierarchy.
+  if (GameObject* const* kept = pathsFound_.find(path, hierarchyVersion_, 1)) return *kept;
+  GameObject* found = lookUpPath(path);
+  pathsFound_.keep(path, found, hierarchyVersion_, 1);
+  return found;
+}
+
+GameObject* Engine::lookUpPath(std::string_view path) const {
   if (!path.empty() && path.front() == '/') path.remove_prefix(1);
   auto slash = path.find('/');
   std::string_view first = path.substr(0, slash);

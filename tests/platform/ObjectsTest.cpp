@@ -262,6 +262,28 @@ TEST_F(Objects, BackgroundLoadReportsProgressThenReplacesTheScene) {
   EXPECT_GT(progress[progress.size() - 1], 0.5f);
 }
 
+// A path finds what the hierarchy holds under those names now, asked before and after each change.
+TEST_F(Objects, PathLookUpsFollowRenamesMovesAndRemovals) {
+  GameObject* level = eng.createObject("Level");
+  GameObject* door = eng.createObject("Door", level);
+  GameObject* hall = eng.createObject("Hall", level);
+  EXPECT_EQ(eng.findPath("Level/Door"), door);
+  door->setName("Gate");
+  EXPECT_EQ(eng.findPath("Level/Door"), nullptr);
+  EXPECT_EQ(eng.findPath("Level/Gate"), door);
+  door->setParent(hall);
+  EXPECT_EQ(eng.findPath("Level/Gate"), nullptr);
+  EXPECT_EQ(eng.findPath("Level/Hall/Gate"), door);
+  level->setActive(false);  // paths see inactive objects too
+  EXPECT_EQ(eng.findPath("Level/Hall/Gate"), door);
+  eng.destroy(door);
+  EXPECT_EQ(eng.findPath("Level/Hall/Gate"), door) << "still there until the frame's removals";
+  eng.frame();
+  EXPECT_EQ(eng.findPath("Level/Hall/Gate"), nullptr);
+  GameObject* again = eng.createObject("Gate", hall);
+  EXPECT_EQ(eng.findPath("Level/Hall/Gate"), again);
+}
+
 // Objects' memory comes from pools that a block may go back to from another thread: two threads
 // taking and giving back at once never hold the same block.
 TEST(SlabPool, TwoThreadsTakingAndGivingBackNeverHoldTheSameBlock) {
