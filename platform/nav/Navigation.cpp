@@ -88,8 +88,9 @@ std::shared_ptr<const NavBakeData> sharedBake(const std::vector<WorldShape>& sol
 
 void staticSolids(GameObject& o, std::vector<WorldShape>& out) {
   if (!o.activeSelf() || o.compareTag("Door") || o.getComponent<NavMeshAgent>()) return;
-  for (Collider* c : o.getComponents<Collider>())
-    if (c->enabled() && !c->isTrigger && !c->attachedRigidbody()) out.push_back(c->worldShape());
+  for (const auto& component : o.components())  // in place: asked of every object for each path
+    if (Collider* c = componentAs<Collider>(component.get()); c && c->enabled() && !c->isTrigger && !c->attachedRigidbody())
+      out.push_back(c->worldShape());
   for (std::size_t i = 0; i < o.childCount(); ++i) staticSolids(*o.child(i), out);
 }
 
