@@ -49,8 +49,17 @@ void GameObject::setTag(std::string tag) {
 }
 
 std::string GameObject::path() const {
-  std::string p = name_;
-  for (const GameObject* o = parent_; o; o = o->parent_) p = o->name_ + "/" + p;
+  // Measured first, then written from the end: one allocation however deep the object sits (the
+  // bot names its stick by path every frame).
+  std::size_t length = name_.size();
+  for (const GameObject* o = parent_; o; o = o->parent_) length += o->name_.size() + 1;
+  std::string p(length, '/');
+  std::size_t end = length;
+  for (const GameObject* o = this; o; o = o->parent_) {
+    end -= o->name_.size();
+    o->name_.copy(p.data() + end, o->name_.size());
+    if (end > 0) --end;  // the slash before it is already there
+  }
   return p;
 }
 

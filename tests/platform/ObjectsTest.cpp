@@ -274,6 +274,8 @@ TEST_F(Objects, PathLookUpsFollowRenamesMovesAndRemovals) {
   door->setParent(hall);
   EXPECT_EQ(eng.findPath("Level/Gate"), nullptr);
   EXPECT_EQ(eng.findPath("Level/Hall/Gate"), door);
+  EXPECT_EQ(door->path(), "Level/Hall/Gate");
+  EXPECT_EQ(eng.createObject("", door)->path(), "Level/Hall/Gate/");
   level->setActive(false);  // paths see inactive objects too
   EXPECT_EQ(eng.findPath("Level/Hall/Gate"), door);
   eng.destroy(door);
