@@ -312,9 +312,9 @@ class AssetType final : public Scalar<std::shared_ptr<A>> {
       r.mismatch(what_ + " path such as \"Images/cat\", or null", j);
       return;
     }
-    Ptr p = load_(r.resources(), j.get<std::string>());
-    if (!p)
-      r.error("no " + what_ + " at resource path \"" + j.get<std::string>() + "\" (under " + r.resources().dir().string() + ")");
+    const std::string& path = j.get_ref<const std::string&>();
+    Ptr p = load_(r.resources(), path);
+    if (!p) r.error("no " + what_ + " at resource path \"" + path + "\" (under " + r.resources().dir().string() + ")");
     *static_cast<Ptr*>(dst) = p;
   }
   bool parse(void* dst, std::string_view text, Engine& e, std::string& error) const override {
