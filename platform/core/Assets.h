@@ -8,9 +8,9 @@
 #include "platform/core/Math.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 
 namespace ls {
 
@@ -78,11 +78,10 @@ class Resources {
 
   std::filesystem::path dir_;
   Log& log_;
-  // By path or name: a scene asks once for each renderer, image and sound it holds.
-  std::unordered_map<std::string, SpriteRef> sprites_;
-  std::unordered_map<std::string, TextureRef> textures_;
-  std::unordered_map<std::string, AudioClipRef> clips_;
-  std::unordered_map<std::string, MaterialRef> materials_;
+  std::map<std::string, SpriteRef> sprites_;
+  std::map<std::string, TextureRef> textures_;
+  std::map<std::string, AudioClipRef> clips_;
+  std::map<std::string, MaterialRef> materials_;
 };
 
 }  // namespace ls
