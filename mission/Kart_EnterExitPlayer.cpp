@@ -12,8 +12,6 @@
 #include "platform/vehicle/VehicleCamera.h"
 #include "platform/vehicle/VehicleSettings.h"
 
-#include <algorithm>
-#include <cmath>
 #include <optional>
 
 void Kart_EnterExitPlayer::reflect(ls::TypeBuilder<Kart_EnterExitPlayer>& t) {
@@ -79,15 +77,10 @@ void Kart_EnterExitPlayer::onUpdate() {
   ls::GameObject& me = gameObject();
   float h = playerType == PlayerType::TPS ? rayHeight : 0;
   const ls::Vec3 from = me.position() + ls::Vec3::up() * h, dir = me.forward();
-  // The look-ahead can end on a vehicle only where a vehicle's collider reaches the box round the
-  // ray (widened a little past rounding). Away from every vehicle, most of a level, whatever it
-  // would hit is no vehicle, and it is not cast.
-  const ls::Vec3 to = from + dir * maxRayDistance;
-  const float slack = 1e-3f + 1e-5f * std::max({std::fabs(from.x), std::fabs(from.y), std::fabs(from.z), std::fabs(to.x),
-                                                 std::fabs(to.y), std::fabs(to.z)});
-  const ls::Vec3 widen{slack, slack, slack};
-  const ls::Bounds span{ls::Vec3{std::min(from.x, to.x), std::min(from.y, to.y), std::min(from.z, to.z)} - widen,
-                        ls::Vec3{std::max(from.x, to.x), std::max(from.y, to.y), std::max(from.z, to.z)} + widen};
+  // The look-ahead can end on a vehicle only where a vehicle's collider reaches the box the ray
+  // reaches. Away from every vehicle, most of a level, whatever it would hit is no vehicle, and it
+  // is not cast.
+  const ls::Bounds span = ls::Physics::rayReach(from, dir, maxRayDistance);
   std::optional<ls::RaycastHit> hit;
   if (!span.finite() || vehicleWithin(span)) hit = engine().service<ls::Physics>().raycast(from, dir, maxRayDistance);
   ls::GameObject* hitObject = hit ? &hit->gameObject() : nullptr;

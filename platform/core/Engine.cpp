@@ -272,9 +272,9 @@ GameObject* Engine::find(std::string_view nameOrPath) const {
 
 GameObject* Engine::findPath(std::string_view path) const {
   // A path finds by names, which stand with the hierarchy.
-  if (GameObject* const* kept = pathsFound_.find(path, hierarchyVersion_, 1)) return *kept;
+  if (GameObject* const* kept = pathsFound_.find(path, hierarchyVersion_)) return *kept;
   GameObject* found = lookUpPath(path);
-  pathsFound_.keep(path, found, hierarchyVersion_, 1);
+  pathsFound_.keep(path, found, hierarchyVersion_);
   return found;
 }
 

@@ -15,10 +15,10 @@
 #include "platform/core/Time.h"
 #include "platform/core/Value.h"
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <array>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -259,12 +259,12 @@ class Engine {
   // events for the same paths.
   class RecentLookUps {
    public:
-    [[nodiscard]] GameObject* const* find(std::string_view key, uint64_t a, uint64_t b) const {
+    [[nodiscard]] GameObject* const* find(std::string_view key, uint64_t a, uint64_t b = 0) const {
       for (const Entry& e : entries_)
         if (e.a == a && e.b == b && e.key == key) return &e.found;
       return nullptr;
     }
-    void keep(std::string_view key, GameObject* found, uint64_t a, uint64_t b) {
+    void keep(std::string_view key, GameObject* found, uint64_t a, uint64_t b = 0) {
       Entry& e = entries_[next_++ % entries_.size()];
       e.key.assign(key);
       e.found = found;

@@ -15,9 +15,12 @@ constexpr float kHugeExtent = 1e6f;  // a collider wider than this is told about
 
 float widest(const Bounds& b) { return std::max(b.max.x - b.min.x, std::max(b.max.y - b.min.y, b.max.z - b.min.z)); }
 
+// How far a box is widened, along an axis reaching out to `coordinate`, before a quick look at
+// whether a ray meets it: enough that rounding never turns away a collider the exact cast would hit.
+float raySlack(float coordinate) { return 1e-3f + 1e-5f * std::fabs(coordinate); }
+
 // A ray as the quick look at bounds needs it: most colliders of a cell the ray crosses are passed
-// over on their bounds, before the exact cast. The look leans to yes: each box is widened a little,
-// so that rounding never turns away a collider the cast would hit.
+// over on their bounds, before the exact cast. The look leans to yes: each box is widened a little.
 struct RayProbe {
   float from[3], along[3], inverse[3];
   RayProbe(Vec3 o, Vec3 d)
@@ -28,7 +31,7 @@ struct RayProbe {
     const float lo[3] = {b.min.x, b.min.y, b.min.z}, hi[3] = {b.max.x, b.max.y, b.max.z};
     float enter = 0, exit = reach + 1e-3f;
     for (int a = 0; a < 3; ++a) {
-      const float slack = 1e-3f + 1e-5f * std::max(std::fabs(lo[a]), std::fabs(hi[a]));
+      const float slack = raySlack(std::max(std::fabs(lo[a]), std::fabs(hi[a])));
       const float l = lo[a] - slack, h = hi[a] + slack;
       if (along[a] == 0) {
         if (from[a] < l || from[a] > h) return false;
@@ -413,6 +416,18 @@ void Physics::forCandidates(uint32_t i, Fn fn) const {
 }
 
 // ---- queries -------------------------------------------------------------------------------
+
+Bounds Physics::rayReach(Vec3 origin, Vec3 direction, float distance) {
+  const Vec3 end = origin + direction * distance;
+  Bounds b{{std::min(origin.x, end.x), std::min(origin.y, end.y), std::min(origin.z, end.z)},
+           {std::max(origin.x, end.x), std::max(origin.y, end.y), std::max(origin.z, end.z)}};
+  const float slack[3] = {raySlack(std::max(std::fabs(b.min.x), std::fabs(b.max.x))),
+                          raySlack(std::max(std::fabs(b.min.y), std::fabs(b.max.y))),
+                          raySlack(std::max(std::fabs(b.min.z), std::fabs(b.max.z)))};
+  b.min = b.min - Vec3{slack[0], slack[1], slack[2]};
+  b.max = b.max + Vec3{slack[0], slack[1], slack[2]};
+  return b;
+}
 
 std::optional<RaycastHit> Physics::raycast(Vec3 origin, Vec3 direction, float maxDistance, bool hitTriggers) const {
   if (direction.sqrMagnitude() < 1e-12f || !(maxDistance >= 0)) return std::nullopt;

@@ -110,6 +110,10 @@ class Physics final : public Service, private TransformWatcher {
   [[nodiscard]] uint64_t restingSteps() const { return restingSteps_; }  // body steps taken as they were
 
   // queries
+  // The box a ray from `origin` along `direction` (of unit length) reaches within `distance`,
+  // widened as the casts' own look at bounds widens each box: a collider whose bounds do not meet
+  // it cannot be hit by that ray.
+  [[nodiscard]] static Bounds rayReach(Vec3 origin, Vec3 direction, float distance);
   // Cast a ray: the first collider hit within maxDistance (triggers only when asked). A collider
   // the ray starts inside is not hit, so a ray from inside the caster's own body sees past it.
   [[nodiscard]] std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction,

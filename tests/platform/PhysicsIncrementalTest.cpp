@@ -260,6 +260,10 @@ TEST(PhysicsRayWalk, FindsWhatALookAtEveryColliderFinds) {
         if (auto t = castRay(c->worldShape(), from, dir.normalized(), best, normal); t && (!nearest || *t < best)) {
           nearest = c;
           best = *t;
+          // What a ray hits lies in the box it reaches.
+          if (std::isfinite(length)) {
+            EXPECT_TRUE(c->worldShape().bounds().overlaps(Physics::rayReach(from, dir.normalized(), length))) << "ray " << r;
+          }
         }
       }
       exactNames.push_back(nearest ? nearest->gameObject().name() : "-");
