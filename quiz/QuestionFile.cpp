@@ -8,6 +8,7 @@
 #include <expat.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace Puzzlebox {
@@ -17,8 +18,8 @@ using Types::Answer;
 using Types::Question;
 
 // Compared in line rather than with strcmp: a record asks several names of each element, and most
-// differ at the first letter.
-bool sameName(const char* a, const char* b) {
+// differ at the first letter. Kept in line at every call: it runs several times an element.
+[[gnu::always_inline]] inline bool sameName(const char* a, const char* b) {
   std::size_t i = 0;
   for (; b[i]; ++i)
     if (a[i] != b[i]) return false;
@@ -348,6 +349,9 @@ class Reader {
     const XML_Index at = XML_GetCurrentByteIndex(parser_);
     const int count = XML_GetCurrentByteCount(parser_);
     if (at < 0 || count <= 0) return false;
+    // A reference is longer as written than as read, and so is a line end written as CR LF: a
+    // piece read as long as it is written holds neither.
+    if (static_cast<std::size_t>(count) == decoded.size()) return false;
     return text_.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(count)).find('&') != std::string_view::npos;
   }
 
@@ -391,15 +395,44 @@ class Reader {
 
   // ---- resources and faults ----
 
+  // A file names the same few pictures and sounds many times over, and the resources give the
+  // same answer for a name all through a read: the answers for the names asked last are kept,
+  // the one asked most lately first.
+  template <class Ref>
+  class Recent {
+   public:
+    template <class LookUp>
+    Ref get(std::string_view name, LookUp lookUp) {
+      for (std::size_t i = 0; i < kept_.size(); ++i)
+        if (kept_[i].first == name) {
+          std::rotate(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(i),
+                      kept_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+          return kept_.front().second;
+        }
+      Ref ref = lookUp();
+      if (kept_.size() == kKept) kept_.pop_back();
+      kept_.emplace(kept_.begin(), std::string(name), ref);
+      return ref;
+    }
+
+   private:
+    static constexpr std::size_t kKept = 8;
+    std::vector<std::pair<std::string, Ref>> kept_;
+  };
+
   ls::SpriteRef sprite(std::string_view name) {
     if (!options_.assets || !options_.assets->sprite) return nullptr;
-    path_.assign("Images/").append(name);
-    return options_.assets->sprite(path_);
+    return sprites_.get(name, [&] {
+      path_.assign("Images/").append(name);
+      return options_.assets->sprite(path_);
+    });
   }
   ls::AudioClipRef clip(std::string_view name) {
     if (!options_.assets || !options_.assets->clip) return nullptr;
-    path_.assign("Sounds/").append(name);
-    return options_.assets->clip(path_);
+    return clips_.get(name, [&] {
+      path_.assign("Sounds/").append(name);
+      return options_.assets->clip(path_);
+    });
   }
 
   // The first bad value is told once the whole text is read: the question's text, which names the
@@ -445,6 +478,8 @@ class Reader {
   std::vector<Pending> videos_;
   int largestExtraAnswer_ = 0;
   std::string path_;  // resource path being looked up, reused
+  Recent<ls::SpriteRef> sprites_;
+  Recent<ls::AudioClipRef> clips_;
 };
 
 }  // namespace

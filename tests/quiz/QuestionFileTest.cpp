@@ -127,6 +127,60 @@ TEST(QuestionFileRead, EveryChildOfAnswersIsASlot) {
   EXPECT_EQ(a[5].answer, "three");
 }
 
+// A run of white space between two pieces of markup is dropped, in a field and between answers,
+// whatever its line ends; a space written as a character reference is text.
+TEST(QuestionFileRead, BlankRunsAreDroppedUnlessWrittenAsReferences) {
+  struct Case {
+    const char* run;
+    const char* question;  // the run as a question's whole text reads
+    std::size_t slots;     // the answer list with the run between its two answers
+  } cases[] = {
+      {"   ", "", 2},          {"\r\n  \r\n", "", 2}, {"\r", "", 2},       {"\t\n", "", 2},
+      {"&#32;", " ", 3},     {"\r\n&#32;", "\n ", 3}, {"&#x9;\n", "\t\n", 3}, {"  &#10;  ", "  \n  ", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.run)));
+    auto list = load(wrap(std::string("<record><Question>") + c.run + "</Question><Answers><Answer>a</Answer>" +
+                          c.run + "<Answer>b</Answer></Answers></record>"));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].question, c.question);
+    ASSERT_EQ(list[0].answers.size(), c.slots);
+    EXPECT_EQ(list[0].answers.back().answer, "b");
+  }
+}
+
+// A file names a few pictures many times over: each question still gets its own, with more names
+// than the reader keeps answers for, and a name repeated back to back is looked up once.
+TEST(QuestionFileRead, RepeatedPictureNamesGetTheirOwnPictures) {
+  std::map<std::string, ls::SpriteRef> made;
+  std::map<std::string, int> asked;
+  QuestionAssets assets;
+  assets.sprite = [&](const std::string& path) {
+    ++asked[path];
+    auto& s = made[path];
+    if (!s && path != "Images/p7") s = std::make_shared<ls::Sprite>(ls::Sprite{path, path, 8, 8});
+    return s;
+  };
+  std::string records;
+  std::vector<std::string> names;
+  for (int i = 0; i < 60; ++i) names.push_back("p" + std::to_string(i % 3 == 0 ? 0 : (i * 7) % 13));
+  for (const std::string& n : names)
+    records += "<record><Image>" + n + "</Image><Answers><Answer image=\"" + n + "\">x</Answer></Answers></record>";
+  auto list = load(wrap(records), {&assets, nullptr, std::nullopt});
+  ASSERT_EQ(list.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    const ls::SpriteRef want = names[i] == "p7" ? nullptr : made.at("Images/" + names[i]);
+    EXPECT_EQ(list[i].image, want);
+    EXPECT_EQ(list[i].answers[0].image, want);
+  }
+  // Each record names its picture twice in a row: the second is never a new look-up.
+  int lookUps = 0;
+  for (const auto& [path, n] : asked) lookUps += n;
+  EXPECT_LE(lookUps, static_cast<int>(names.size()));
+  EXPECT_EQ(asked.at("Images/p0"), 1) << "a name asked every third record stays kept";
+}
+
 TEST(QuestionFileRead, AppendKeepsTheCurrentQuestionsFirst) {
   const std::string text = wrap("<record><Question>A</Question></record><record><Question>B</Question></record>");
   std::vector<Question> list(1);
