@@ -134,7 +134,8 @@ class Collider : public Component {
   mutable ShapeInputs cachedInputs_{};
   mutable uint64_t cachedAt_ = 0;       // the transform clock when the shape was made; 0: never
   mutable uint64_t shapeVersion_ = 0;   // counts the changes of the shape itself
-  // the physics world's view of it at its last trigger pass (changed: its pairs are looked at again)
+  // the shape version and trigger flag its trigger pairs were looked at with, or are to be at the
+  // next trigger pass once it is marked (changed: its pairs are looked at again)
   uint64_t pairedVersion_ = 0;
   bool pairedTrigger_ = false;
   bool warnedSize_ = false;  // told once that its shape is too big or not finite for the grid

@@ -241,6 +241,19 @@ void Physics::markChanged(uint32_t i) const {
   changedList_.push_back(i);
 }
 
+void Physics::markIfUnpaired(uint32_t i, bool marked) const {
+  // The collider is noted as looked at with its shape as it stands now while its line is being
+  // read anyway, rather than after the trigger pass: the pass looks at every marked entry, and an
+  // entry read again before it is compared with what was noted here. The entries are read only
+  // here and when they are made afresh, so a look never misses a change.
+  const Entry& e = entries_[i];
+  Collider& c = *e.collider;
+  if (!marked && e.version == c.pairedVersion_ && e.trigger == c.pairedTrigger_) return;
+  c.pairedVersion_ = e.version;
+  c.pairedTrigger_ = e.trigger;
+  markChanged(i);
+}
+
 void Physics::rebuildEntries() const {
   entriesDirty_ = false;
   colliders_.sweep();
@@ -253,6 +266,11 @@ void Physics::rebuildEntries() const {
   lastNoted_ = nullptr;
   entriesBodyKinds_ = bodyKinds_;
   dynamicEntries_.clear();
+  // Colliders marked and not yet looked at read as looked at already: they stay marked, by id
+  // (a collider that left since may be gone, so its entry's id is read, not the collider).
+  markedIds_.clear();
+  for (uint32_t i : changedList_) markedIds_.push_back(entries_[i].id);
+  std::sort(markedIds_.begin(), markedIds_.end());
   entries_.resize(colliders.size());
   near_.assign(colliders.size(), Near{});
   extents_.clear();
@@ -279,7 +297,7 @@ void Physics::rebuildEntries() const {
     syncNear(i);
     warnAboutShape(e);
     if (e.finite) extents_.push_back(widest(e.bounds) + 2 * kContactSkin);
-    if (e.version != c->pairedVersion_ || e.trigger != c->pairedTrigger_) markChanged(i);
+    markIfUnpaired(i, !markedIds_.empty() && std::binary_search(markedIds_.begin(), markedIds_.end(), e.id));
   }
   // The standing pairs know their colliders' new places.
   for (auto* pairs : {&triggerPairs_, &contactPairs_})
@@ -387,7 +405,7 @@ void Physics::refresh() const {
     if (e.trigger != c->isTrigger && !rests_.empty()) wakeNear(i, e.bounds, e.bounds);
     e.trigger = c->isTrigger;
     syncNear(i);
-    if (e.version != c->pairedVersion_ || e.trigger != c->pairedTrigger_) markChanged(i);
+    markIfUnpaired(i, false);
   }
   noted_.clear();
   lastNoted_ = nullptr;
@@ -626,18 +644,8 @@ void Physics::findTriggerPairs() {
     }
   }
   std::swap(triggerPairs_, nextPairs_);
-  // Looked at: the colliders' views are up to date until they change again. The colliders are
-  // scattered: the entries a few places ahead are asked for, then the colliders they name.
-  const std::size_t looked = changedList_.size();
-  for (std::size_t t = 0; t < looked; ++t) {
-    if (t + 2 * kAhead < looked) __builtin_prefetch(&entries_[changedList_[t + 2 * kAhead]]);
-    if (t + kAhead < looked) __builtin_prefetch(&entries_[changedList_[t + kAhead]].collider->pairedVersion_, 1);
-    const uint32_t i = changedList_[t];
-    Entry& e = entries_[i];
-    changedBits_[i / 64] = 0;
-    e.collider->pairedVersion_ = e.version;
-    e.collider->pairedTrigger_ = e.trigger;
-  }
+  // Looked at: the colliders noted so when they were marked (markIfUnpaired).
+  for (uint32_t i : changedList_) changedBits_[i / 64] = 0;
   changedList_.clear();
 }
 

@@ -274,6 +274,9 @@ class Physics final : public Service, private TransformWatcher {
   void pairsFindBodies() const;             // the trigger pairs take their entries' bodies again
   [[nodiscard]] bool needsRebuild() const;
   void markChanged(uint32_t i) const;
+  // Mark entry i when its collider's shape or trigger flag differs from what its pairs were
+  // looked at with (or `marked`: it was marked before the entries were made afresh).
+  void markIfUnpaired(uint32_t i, bool marked) const;
   void placeInGrid(uint32_t i, const Bounds& box) const;
   void warnAboutShape(Entry& e) const;
   [[nodiscard]] Bounds gridBox(uint32_t i) const;
@@ -318,6 +321,7 @@ class Physics final : public Service, private TransformWatcher {
   mutable std::vector<uint32_t> changedList_;  // the entries marked changed
   // the same as bits by entry: their trigger pairs are looked at again on the next trigger pass
   mutable std::vector<uint64_t> changedBits_;
+  mutable std::vector<uint64_t> markedIds_;  // scratch: ids of the entries marked as they are made afresh
   [[nodiscard]] bool isChanged(uint32_t i) const { return (changedBits_[i / 64] >> (i % 64)) & 1; }
   mutable std::vector<Collider*> noted_;        // colliders to look at again (nullptr: left since)
   mutable const GameObject* lastNoted_ = nullptr;  // the object whose colliders were noted last

@@ -209,6 +209,43 @@ TEST(PhysicsStandingPairs, SeeChangesTheyAreToldAbout) {
   EXPECT_FLOAT_EQ(ball->position().y, y);
 }
 
+// A move that a query has already read stays to be looked at by the next step, even when
+// colliders join or leave before it and the world's entries are made afresh.
+TEST(PhysicsStandingPairs, MovesReadByAQuerySurviveCollidersJoiningOrLeaving) {
+  for (bool joining : {true, false}) {
+    SCOPED_TRACE(joining ? "a collider joins" : "a collider leaves, then comes back");
+    Runner run;
+    Engine& e = run.engine();
+    GameObject* volume = e.createObject("Volume");
+    auto* box = volume->addComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->size = {2, 2, 2};
+    auto* count = volume->addComponent<Counter>();
+    GameObject* spare = e.createObject("Spare");
+    spare->setPosition({0, 0, 30});
+    auto* spareBox = spare->addComponent<BoxCollider>();
+    GameObject* ball = e.createObject("Ball");
+    ball->setPosition({5, 0, 0});
+    ball->addComponent<SphereCollider>()->radius = 0.25f;
+    ball->addComponent<Rigidbody>()->isKinematic = true;
+    Physics& world = e.service<Physics>();
+    e.frame(0.02f);
+    ASSERT_EQ(count->enters, 0);
+
+    for (Vec3 to : {Vec3{0, 0, 0}, Vec3{5, 0, 0}}) {  // into the volume, then out again
+      ball->setPosition(to);
+      (void)world.raycast({0, 10, 0}, {0, -1, 0}, 20);  // reads the move
+      if (joining)
+        e.createObject("Late")->addComponent<BoxCollider>();
+      else
+        spareBox->setEnabled(!spareBox->enabled());
+      e.frame(0.02f);
+    }
+    EXPECT_EQ(count->enters, 1);
+    EXPECT_EQ(count->exits, 1);
+  }
+}
+
 // Rays that walk the grid find what a look at every collider finds: the same collider, distance and
 // normal, for rays of every length and direction, from inside and outside the colliders' area. And
 // both find what the exact cast against every collider's shape finds: the quick look at a collider's
