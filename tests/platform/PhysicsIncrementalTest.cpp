@@ -24,6 +24,28 @@ class Counter : public Component {
   int enters = 0, stays = 0, exits = 0;
 };
 
+// A trigger box that counts the events it hears, and a small ball on a kinematic body: the pair
+// the standing-pair tests move about.
+struct Volume {
+  GameObject* object;
+  BoxCollider* box;
+  Counter* count;
+};
+Volume triggerVolume(Engine& e, Vec3 size, GameObject* parent = nullptr) {
+  GameObject* g = e.createObject("Volume", parent);
+  auto* box = g->addComponent<BoxCollider>();
+  box->isTrigger = true;
+  box->size = size;
+  return {g, box, g->addComponent<Counter>()};
+}
+GameObject* kinematicBall(Engine& e, Vec3 at, GameObject* parent = nullptr) {
+  GameObject* ball = e.createObject("Ball", parent);
+  ball->setPosition(at);
+  ball->addComponent<SphereCollider>()->radius = 0.25f;
+  ball->addComponent<Rigidbody>()->isKinematic = true;
+  return ball;
+}
+
 void expectSameBounds(const Bounds& a, const Bounds& b, const std::string& what) {
   for (auto [x, y] : {std::pair{a.min, b.min}, std::pair{a.max, b.max}}) {
     EXPECT_NEAR(x.x, y.x, 1e-4f) << what;
@@ -94,15 +116,8 @@ TEST(PhysicsStandingPairs, EndAndBeginWithChangesThatAreNotMoves) {
   Runner run;
   Engine& e = run.engine();
   GameObject* volumeRoot = e.createObject("VolumeRoot");
-  GameObject* volume = e.createObject("Volume", volumeRoot);
-  auto* box = volume->addComponent<BoxCollider>();
-  box->isTrigger = true;
-  box->size = {4, 4, 4};
-  auto* count = volume->addComponent<Counter>();
-  GameObject* ball = e.createObject("Ball");
-  ball->setPosition({1.5f, 0, 0});
-  ball->addComponent<SphereCollider>()->radius = 0.25f;
-  ball->addComponent<Rigidbody>()->isKinematic = true;
+  auto [volume, box, count] = triggerVolume(e, {4, 4, 4}, volumeRoot);
+  GameObject* ball = kinematicBall(e, {1.5f, 0, 0});
   auto step = [&](int n = 1) {
     for (int i = 0; i < n; ++i) e.frame(0.02f);
   };
@@ -148,19 +163,12 @@ TEST(PhysicsStandingPairs, EndAndBeginWithChangesThatAreNotMoves) {
 TEST(PhysicsStandingPairs, SeeChangesTheyAreToldAbout) {
   Runner run;
   Engine& e = run.engine();
-  GameObject* volume = e.createObject("Volume");
-  auto* box = volume->addComponent<BoxCollider>();
-  box->isTrigger = true;
-  box->size = {4, 4, 4};
-  auto* count = volume->addComponent<Counter>();
+  auto [volume, box, count] = triggerVolume(e, {4, 4, 4});
   GameObject* oldParent = e.createObject("OldParent");
   GameObject* carrier = e.createObject("Carrier");
-  GameObject* ball = e.createObject("Ball", oldParent);
-  ball->setPosition({3, 0, 0});
-  auto* sphere = ball->addComponent<SphereCollider>();
-  sphere->radius = 0.25f;
-  auto* body = ball->addComponent<Rigidbody>();
-  body->isKinematic = true;
+  GameObject* ball = kinematicBall(e, {3, 0, 0}, oldParent);
+  auto* sphere = ball->getComponent<SphereCollider>();
+  auto* body = ball->getComponent<Rigidbody>();
   body->useGravity = true;
   auto step = [&](int n = 1) {
     for (int i = 0; i < n; ++i) e.frame(0.02f);
@@ -216,18 +224,11 @@ TEST(PhysicsStandingPairs, MovesReadByAQuerySurviveCollidersJoiningOrLeaving) {
     SCOPED_TRACE(joining ? "a collider joins" : "a collider leaves, then comes back");
     Runner run;
     Engine& e = run.engine();
-    GameObject* volume = e.createObject("Volume");
-    auto* box = volume->addComponent<BoxCollider>();
-    box->isTrigger = true;
-    box->size = {2, 2, 2};
-    auto* count = volume->addComponent<Counter>();
+    Counter* count = triggerVolume(e, {2, 2, 2}).count;
     GameObject* spare = e.createObject("Spare");
     spare->setPosition({0, 0, 30});
     auto* spareBox = spare->addComponent<BoxCollider>();
-    GameObject* ball = e.createObject("Ball");
-    ball->setPosition({5, 0, 0});
-    ball->addComponent<SphereCollider>()->radius = 0.25f;
-    ball->addComponent<Rigidbody>()->isKinematic = true;
+    GameObject* ball = kinematicBall(e, {5, 0, 0});
     Physics& world = e.service<Physics>();
     e.frame(0.02f);
     ASSERT_EQ(count->enters, 0);
