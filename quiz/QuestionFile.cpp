@@ -3,12 +3,12 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
+#include "platform/core/RecentLookUps.h"
 #include "quiz/XmlFaults.h"
 
 #include <expat.h>
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <climits>
 
 namespace Puzzlebox {
@@ -396,40 +396,25 @@ class Reader {
   // ---- resources and faults ----
 
   // A file names the same few pictures and sounds many times over, and the resources give the
-  // same answer for a name all through a read: the answers for the names asked last are kept,
-  // the one asked most lately first.
-  template <class Ref>
-  class Recent {
-   public:
-    template <class LookUp>
-    Ref get(std::string_view name, LookUp lookUp) {
-      for (std::size_t i = 0; i < kept_.size(); ++i)
-        if (kept_[i].first == name) {
-          std::rotate(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(i),
-                      kept_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-          return kept_.front().second;
-        }
-      Ref ref = lookUp();
-      if (kept_.size() == kKept) kept_.pop_back();
-      kept_.emplace(kept_.begin(), std::string(name), ref);
-      return ref;
-    }
-
-   private:
-    static constexpr std::size_t kKept = 8;
-    std::vector<std::pair<std::string, Ref>> kept_;
-  };
+  // same answer for a name all through a read: the answers for the names asked last are kept.
+  template <class Ref, class LookUp>
+  static Ref recalled(ls::RecentLookUps<Ref, 8>& kept, std::string_view name, LookUp lookUp) {
+    if (const Ref* known = kept.find(name)) return *known;
+    Ref ref = lookUp();
+    kept.keep(name, ref);
+    return ref;
+  }
 
   ls::SpriteRef sprite(std::string_view name) {
     if (!options_.assets || !options_.assets->sprite) return nullptr;
-    return sprites_.get(name, [&] {
+    return recalled(sprites_, name, [&] {
       path_.assign("Images/").append(name);
       return options_.assets->sprite(path_);
     });
   }
   ls::AudioClipRef clip(std::string_view name) {
     if (!options_.assets || !options_.assets->clip) return nullptr;
-    return clips_.get(name, [&] {
+    return recalled(clips_, name, [&] {
       path_.assign("Sounds/").append(name);
       return options_.assets->clip(path_);
     });
@@ -478,8 +463,8 @@ class Reader {
   std::vector<Pending> videos_;
   int largestExtraAnswer_ = 0;
   std::string path_;  // resource path being looked up, reused
-  Recent<ls::SpriteRef> sprites_;
-  Recent<ls::AudioClipRef> clips_;
+  ls::RecentLookUps<ls::SpriteRef, 8> sprites_;
+  ls::RecentLookUps<ls::AudioClipRef, 8> clips_;
 };
 
 }  // namespace

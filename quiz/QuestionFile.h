@@ -36,9 +36,9 @@ class Resources;
 namespace Puzzlebox {
 
 // Where the pictures ("Images/cow") and sounds ("Sounds/duck") that a file names come from. An
-// unset look-up finds nothing; a name that matches nothing leaves the field empty. A read asks
-// about each name once or a few times at most, however often the file names it: the answer for a
-// name must not change while a file is read.
+// unset look-up finds nothing; a name that matches nothing leaves the field empty. A read keeps
+// the answers for the last few names it asked about and asks again only about a name it has let
+// go, however often the file names it: the answer for a name must not change while a file is read.
 struct QuestionAssets {
   std::function<ls::SpriteRef(const std::string& path)> sprite;
   std::function<ls::AudioClipRef(const std::string& path)> clip;

@@ -11,11 +11,11 @@
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/RecentLookUps.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Time.h"
 #include "platform/core/Value.h"
 
-#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -254,34 +254,8 @@ class Engine {
   };
   std::unordered_map<std::string, std::vector<GameObject*>, TagHash, std::equal_to<>> tagIndex_;
   uint64_t tagsChanged_ = 0;  // counts the index's changes
-  // The last few look-ups of one kind by a text and what each found, each good while the two stamps
-  // it was found at stand: the arrow and the bot ask for the same tags every frame, the widget
-  // events for the same paths.
-  class RecentLookUps {
-   public:
-    [[nodiscard]] GameObject* const* find(std::string_view key, uint64_t a, uint64_t b = 0) const {
-      for (const Entry& e : entries_)
-        if (e.a == a && e.b == b && e.key == key) return &e.found;
-      return nullptr;
-    }
-    void keep(std::string_view key, GameObject* found, uint64_t a, uint64_t b = 0) {
-      Entry& e = entries_[next_++ % entries_.size()];
-      e.key.assign(key);
-      e.found = found;
-      e.a = a;
-      e.b = b;
-    }
-
-   private:
-    struct Entry {
-      std::string key;
-      GameObject* found = nullptr;
-      uint64_t a = 0, b = 0;  // a is 0 until used, which no hierarchy version is
-    };
-    std::array<Entry, 4> entries_;
-    std::size_t next_ = 0;
-  };
-  mutable RecentLookUps tagsFound_, pathsFound_;
+  // The last few tag and path look-ups: good while the hierarchy (and, for tags, the index) stands.
+  mutable RecentLookUps<GameObject*, 4> tagsFound_, pathsFound_;
   [[nodiscard]] GameObject* lookUpTag(std::string_view tag) const;
   [[nodiscard]] GameObject* lookUpPath(std::string_view path) const;
   std::vector<std::unique_ptr<GameObject>> roots_;
